@@ -1,0 +1,10 @@
+#include "Components.h"
+
+namespace lv {
+
+Components& components() {
+    static Components c;
+    return c;
+}
+
+}  // namespace lv

@@ -1,0 +1,32 @@
+#pragma once
+// "\Config.cfg": the seven settings, one line each, CR LF after each line.
+#include <QString>
+#include <cstdint>
+
+namespace lv {
+
+struct ConfigValues {
+    QString languageFile;
+    QString snapshotFolder;
+    int16_t useOverlay = 1;
+    int16_t disableScreenSaver = 0;
+    int16_t snapshotTarget = 0;
+    int16_t wallpaperStyle = 0;
+    int16_t autoPlay = 0;
+};
+
+// The path of "\Config.cfg" in the application folder.
+QString configPath();
+// Reads the seven items in line order straight into the settings of Globals.h. A failure
+// (no file, end of file before the seventh item, a number out of the 16-bit range) is
+// thrown with the file closed; the settings read before it keep their new values.
+void readConfigurationFile();
+// Every writer: delete the file if it exists, create it anew, write seven lines, close.
+void writeConfigurationFile(const ConfigValues& values);
+// The text line as written: unchanged, or in double quotes when it holds a comma or a
+// double quote or begins or ends with a blank, so that the reader gets it back whole.
+QByteArray configTextLine(const QString& text);
+// The number line: a blank (or "-"), the digits, a blank.
+QByteArray configNumberLine(int16_t value);
+
+}  // namespace lv

@@ -1,0 +1,2 @@
+// Placeholder, replaced by the folder browser control.
+namespace lv::folderbrowse_placeholder { void anchor() {} }
