@@ -96,6 +96,7 @@ FakeSkinMovie* FakeEnv::skin(const QString& movieName) const {
 }
 
 void FakeEnv::setShellFolders(const QString& desktopFolder, const QString& localAppData) {
+    if (!registry) return;
     const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
     setSz(*registry, HKEY_CURRENT_USER, key, "Desktop", desktopFolder);
     setSz(*registry, HKEY_CURRENT_USER, key, "Local AppData", localAppData);
