@@ -50,14 +50,23 @@ Item {
             }
         }
 
-        // Top highlight.
+        // Rim light: a line along the top of a square cap, a faint ring inside a round one.
         Rectangle {
-            visible: !button.down
+            visible: !button.down && !button.round
             x: cap.radius / 2 + 1
             y: 1
             width: parent.width - cap.radius - 2
             height: 1
             color: "#30ffffff"
+        }
+        Rectangle {
+            visible: !button.down && button.round
+            anchors.fill: parent
+            anchors.margins: 1
+            radius: width / 2
+            color: "transparent"
+            border.width: 1
+            border.color: "#1cffffff"
         }
 
         Glyph {

@@ -1,6 +1,5 @@
 #include "skin/QmlSkinMovie.h"
 
-#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFileInfo>
@@ -166,17 +165,6 @@ void SkinView::showMenu(const QPoint& globalPos) {
         showAll->setChecked(owner_->zoom() == 1.0);
         connect(showAll, &QAction::triggered, this, [this] { owner_->setZoom(1.0); });
         menu->addSeparator();
-        QMenu* quality = menu->addMenu(tr("Quality"));
-        auto* group = new QActionGroup(quality);
-        for (const QString& level : {QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High")}) {
-            QAction* a = quality->addAction(tr(qPrintable(level)));
-            a->setCheckable(true);
-            a->setActionGroup(group);
-            a->setChecked(owner_->setting(QStringLiteral("Quality")).compare(level, Qt::CaseInsensitive) == 0);
-            connect(a, &QAction::triggered, this,
-                    [this, level] { owner_->setSetting(QStringLiteral("Quality"), level); });
-        }
-        menu->addSeparator();
     }
     QAction* about = menu->addAction(tr("About Lumivue Skin Player..."));
     connect(about, &QAction::triggered, this, [this] {
@@ -232,6 +220,7 @@ QString QmlSkinMovie::skinFileFor(const QString& moviePath) {
 void QmlSkinMovie::setMovie(const QString& path) {
     if (!view_) throw RuntimeFailure(failure::ObjectRequired, "The skin control's window is gone.");
     loose_.clear();
+    resolved_.clear();
     zoom_ = 1.0;
     if (path.isEmpty()) {
         view_->setSource(QUrl());
@@ -277,6 +266,26 @@ QString QmlSkinMovie::Movie() const { return movie_; }
 QQuickItem* QmlSkinMovie::root() const { return view_ ? view_->rootObject() : nullptr; }
 
 bool QmlSkinMovie::resolve(const QString& name, QObject** object, QByteArray* property) const {
+    // The monitor writes a few variables a hundred times a second: look each path up once.
+    auto cached = resolved_.constFind(name);
+    if (cached != resolved_.constEnd()) {
+        if (!cached->found) return false;
+        if (cached->object) {
+            *object = cached->object;
+            *property = cached->property;
+            return true;
+        }
+        resolved_.remove(name);  // the skin destroyed that object: look again
+    }
+    if (!resolveIn(name, object, property)) {
+        if (root()) resolved_.insert(name, Resolved{nullptr, {}, false});
+        return false;
+    }
+    resolved_.insert(name, Resolved{*object, *property, true});
+    return true;
+}
+
+bool QmlSkinMovie::resolveIn(const QString& name, QObject** object, QByteArray* property) const {
     QObject* obj = root();
     if (!obj) return false;
     const QStringList path = variablePath(name);

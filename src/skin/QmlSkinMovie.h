@@ -75,12 +75,20 @@ private:
     QQuickItem* root() const;
     // The object and property a variable path names; false when the skin has no such object.
     bool resolve(const QString& name, QObject** object, QByteArray* property) const;
+    bool resolveIn(const QString& name, QObject** object, QByteArray* property) const;
+
+    struct Resolved {
+        QPointer<QObject> object;
+        QByteArray property;
+        bool found;  // false: the skin has no such variable
+    };
 
     QPointer<SkinView> view_;
     QString movie_;
     QHash<QString, QString> settings_;
     // Variables that the skin has no property for, kept as written.
     QHash<QString, QString> loose_;
+    mutable QHash<QString, Resolved> resolved_;
     double zoom_ = 1.0;
 };
 
