@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <sys/stat.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -117,6 +118,20 @@ TEST(SequentialReader, MissingFileAndFolderFail) {
     EXPECT_EQ(failureOf([&] { SequentialReader r(dir.filePath("none.cfg")); }),
               failure::FileNotFound);
     EXPECT_EQ(failureOf([&] { SequentialReader r(dir.path()); }), failure::PathFileAccessError);
+    EXPECT_EQ(failureOf([&] { SequentialReader r{QString()}; }), failure::FileNotFound);
+}
+
+TEST(SequentialReader, OnlyPlainFilesAreRead) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+    EXPECT_EQ(failureOf([&] { SequentialReader r(dir.filePath("fifo")); }),
+              failure::PathFileAccessError);
+    EXPECT_EQ(failureOf([&] { SequentialReader r("/dev/zero"); }), failure::PathFileAccessError);
+    // A link to a plain file reads that file.
+    writeAll(dir.filePath("real"), "x\r\n");
+    ASSERT_TRUE(QFile::link(dir.filePath("real"), dir.filePath("link")));
+    SequentialReader r(dir.filePath("link"));
+    EXPECT_EQ(r.inputText(), "x");
 }
 
 TEST(SequentialReader, ClosedReaderFailsAndReportsClosed) {
