@@ -1,5 +1,7 @@
 #include "folderbrowse/BrowseProperties.h"
 
+#include <QFont>
+
 namespace lv {
 
 namespace {
@@ -30,6 +32,10 @@ BrowseProperties::BrowseProperties(QWidget* parent) : PropertyPage(parent) {
     setObjectName(QStringLiteral("BrowseProperties"));
     setWindowTitle(QStringLiteral("BrowseProperties"));
     setFixedSize(TwipsToPixels(6105), TwipsToPixels(3345));
+    // The places are measured for an 8-point face.
+    QFont face = font();
+    face.setPointSize(8);
+    setFont(face);
 
     lblCaption = new QLabel(QStringLiteral("Caption:"), this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));

@@ -128,6 +128,15 @@ FolderPickerDialog::FolderPickerDialog(const QString& rootPath, const QString& t
     connect(ok_, &QPushButton::clicked, this, &FolderPickerDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Folders load in the background: keep the selection in view while the folders
+    // above it arrive.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        const QString selected = selectedPath();
+        if (!selected.isEmpty() && isUnder(selected, QDir::cleanPath(loaded)))
+            QTimer::singleShot(0, tree_, [this] {
+                tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+            });
+    });
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { currentChanged(current); });
 
