@@ -84,6 +84,21 @@ TEST_F(PickerTest, TheRootHeadsTheTreeAndNothingAboveItCanBeChosen) {
     EXPECT_EQ(shellItemCounts().made, 2);  // the root and the pick, both freed
 }
 
+TEST_F(PickerTest, ARootInsideAHiddenFolderIsReachableAndHiddenItemsStayHidden) {
+    ASSERT_TRUE(QDir().mkpath(root + "/.cache/pics/.thumbs"));
+    ASSERT_TRUE(QDir().mkpath(root + "/.cache/pics/2024"));
+    FolderBrowse c(&holder);
+    c.setStartDirectory(root + "/.cache/pics");
+    test::answerPicker([&](FolderPickerDialog& p) {
+        EXPECT_EQ(p.selectedPath(), root + "/.cache/pics");
+        EXPECT_FALSE(p.selectPath(root + "/.cache/pics/.thumbs"));
+        ASSERT_TRUE(p.selectPath(root + "/.cache/pics/2024"));
+        p.okButton()->click();
+    });
+    EXPECT_TRUE(c.Browse());
+    EXPECT_EQ(c.FullName(), root + "/.cache/pics/2024");
+}
+
 TEST_F(PickerTest, CancellingUnderARootFreesTheRoot) {
     FolderBrowse c(&holder);
     c.setStartDirectory(root + "/sub");
