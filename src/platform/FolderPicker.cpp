@@ -40,9 +40,12 @@ public:
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-        if (root_.isEmpty()) return true;
-        const QString path = fs_->filePath(fs_->index(row, 0, parent));
-        return isUnder(root_, path) || isUnder(path, root_);
+        const QModelIndex index = fs_->index(row, 0, parent);
+        const QString path = fs_->filePath(index);
+        const bool onTheWayToRoot = !root_.isEmpty() && isUnder(root_, path);
+        if (!root_.isEmpty() && !onTheWayToRoot && !isUnder(path, root_)) return false;
+        // Hidden items stay hidden, except those that lead to a hidden root.
+        return onTheWayToRoot || !fs_->fileInfo(index).isHidden();
     }
 
 private:
@@ -74,7 +77,9 @@ FolderPickerDialog::FolderPickerDialog(const QString& rootPath, const QString& t
     layout->addWidget(title_);
 
     model_ = new QFileSystemModel(this);
-    QDir::Filters filter = QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives;
+    // Hidden items are filtered by the view's own filter, so that a root inside a hidden
+    // folder stays reachable and a hidden path asked for by name stays hidden.
+    QDir::Filters filter = QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives | QDir::Hidden;
     if (flags_ & BIF_BROWSEINCLUDEFILES) filter |= QDir::Files;
     model_->setFilter(filter);
     // Names can be edited only where new folders can be made (the new dialog style).
