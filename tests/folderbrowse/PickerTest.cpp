@@ -289,10 +289,15 @@ TEST_F(PickerTest, ThePickerIsOwnedByTheControlsWindow) {
     FolderBrowse c(&holder);
     c.setStartDirectory(root);
     QWidget* parent = nullptr;
+    bool usable = false;
+    // The holder disables itself while the picker is open; the picker stays usable.
+    holder.setEnabled(false);
     test::answerPicker([&](FolderPickerDialog& p) {
         parent = p.parentWidget();
+        usable = p.isEnabled() && p.okButton()->isEnabled() && p.tree()->isEnabled();
         p.cancelButton()->click();
     });
     c.Browse();
     EXPECT_EQ(parent, &holder);
+    EXPECT_TRUE(usable);
 }
