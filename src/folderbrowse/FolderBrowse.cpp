@@ -121,8 +121,11 @@ QString FolderBrowse::DefaultStoredText() {
 
 FolderBrowse* FolderBrowse::FromStoredText(const QString& storedText, QWidget* parent,
                                            bool userMode) {
-    return static_cast<FolderBrowse*>(LoadUserControl(
-        QString::fromLatin1(ClassName), PropertyBag::fromText(storedText), parent, userMode));
+    UserControl* made = LoadUserControl(QString::fromLatin1(ClassName),
+                                        PropertyBag::fromText(storedText), parent, userMode);
+    if (auto* control = qobject_cast<FolderBrowse*>(made)) return control;
+    delete made;
+    RaiseHostError(failure::CantCreateObject);
 }
 
 QStringList FolderBrowse::PropertyNames() {
