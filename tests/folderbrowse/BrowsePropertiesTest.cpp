@@ -75,8 +75,12 @@ TEST_F(BrowsePropertiesTest, ThePageIsLaidOutInTwipsWithItsCaptions) {
         const QRect r = p.rect;
         EXPECT_EQ(p.w->geometry(), QRect(r.x() / 15, r.y() / 15, r.width() / 15, r.height() / 15))
             << p.w->objectName().toStdString();
-        if (auto* label = qobject_cast<QLabel*>(p.w)) EXPECT_EQ(label->text(), p.caption);
-        if (auto* box = qobject_cast<QCheckBox*>(p.w)) EXPECT_EQ(box->text(), p.caption);
+        if (auto* label = qobject_cast<QLabel*>(p.w)) {
+            EXPECT_EQ(label->text(), p.caption);
+        }
+        if (auto* box = qobject_cast<QCheckBox*>(p.w)) {
+            EXPECT_EQ(box->text(), p.caption);
+        }
     }
 }
 

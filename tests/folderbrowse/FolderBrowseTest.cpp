@@ -210,7 +210,9 @@ TEST_F(FolderBrowseTest, ValuesSurviveTheStoredTextForm) {
     stored.WriteProperty("FileName", "x");  // a result value the bag may hold
     std::unique_ptr<FolderBrowse> back(FolderBrowse::FromStoredText(stored.toText(), &holder));
     for (const QString& name : FolderBrowse::PropertyNames())
-        if (name != "FileName") EXPECT_EQ(back->GetProperty(name), c.GetProperty(name)) << name.toStdString();
+        if (name != "FileName") {
+            EXPECT_EQ(back->GetProperty(name), c.GetProperty(name)) << name.toStdString();
+        }
     EXPECT_EQ(back->FileName(), "x");
     EXPECT_EQ(failureNumber([] { PropertyBag::fromText("Caption = \"open"); }), 13);
 }
