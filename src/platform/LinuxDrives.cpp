@@ -531,7 +531,8 @@ public:
             UdfVolume udf(m);
             if (udf.ok()) {
                 fsName = QStringLiteral("UDF");
-                if (p->label.isEmpty()) p->label = udf.volumeId();
+                const QString udfLabel = udf.volumeId();
+                if (!udfLabel.isEmpty()) p->label = udfLabel;  // the name Windows shows for it
             } else {
                 fsName = QStringLiteral("CDFS");
             }
@@ -586,7 +587,15 @@ public:
     bool FolderExists(const std::string& path) override {
         char l = 0;
         QStringList parts;
-        if (!splitDrivePath(path, &l, &parts)) return QDir(QString::fromStdString(path)).exists();
+        if (!splitDrivePath(path, &l, &parts)) {
+            if (path.empty()) return false;  // QDir would take "" for the working folder
+            if (path[0] == '\\' && (path.size() < 2 || path[1] != '\\')) {
+                // "\Video_TS": the root of the current drive, which is always C: here.
+                splitDrivePath("C:" + path, &l, &parts);
+                return !resolveFolder(QStringLiteral("/"), parts).isEmpty();
+            }
+            return QFileInfo(QString::fromStdString(path)).isDir();
+        }
         if (l == 'C') return !resolveFolder(QStringLiteral("/"), parts).isEmpty();
         const std::optional<Drive> d = find(l);
         if (!d) return false;

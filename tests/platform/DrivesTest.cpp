@@ -246,6 +246,12 @@ TEST_F(Drives, FolderTestsOnTheRootFileSystemAndLinuxPaths) {
     EXPECT_TRUE(d->FolderExists(("C:" + windows).toStdString()));
     EXPECT_FALSE(d->FolderExists(("C:" + windows + "\\Nope").toStdString()));
     EXPECT_TRUE(d->FolderExists("C:\\"));
+    // A rooted path without a letter is on the current drive, C:.
+    EXPECT_TRUE(d->FolderExists(windows.toStdString()));
+    EXPECT_FALSE(d->FolderExists("\\Video_TS_not_here"));
+    EXPECT_FALSE(d->FolderExists(""));
+    touch(dir.filePath("file"));
+    EXPECT_FALSE(d->FolderExists(dir.filePath("file").toStdString()));
 }
 
 TEST_F(Drives, MountedMediumIsReadThroughItsMountPoint) {
