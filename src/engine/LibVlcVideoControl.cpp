@@ -232,8 +232,8 @@ void LibVlcVideoControl::play() {
 }
 
 void LibVlcVideoControl::pause() {
-    if (!libvlc_media_player_can_pause(player_) && !Playing()) return;
-    libvlc_media_player_set_pause(player_, 1);
+    if (!loaded()) return;
+    libvlc_media_player_set_pause(player_, 1);  // pause() itself would toggle
     screenSaver_->setInhibited(false);
 }
 
@@ -414,7 +414,7 @@ void LibVlcVideoControl::onFrame() {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         if (now - lastAspectQuery_ >= 200) querySampleAspect();
     }
-    if (stage_) stage_->update();
+    if (stage_) stage_->showNewPicture();
 }
 
 void LibVlcVideoControl::querySampleAspect() {
