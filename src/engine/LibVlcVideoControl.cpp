@@ -49,12 +49,18 @@ const libvlc_event_e kEvents[] = {
 }  // namespace
 
 QString LibVlcVideoControl::audioOutputs() {
-    const QString forced = qEnvironmentVariable("LUMIVUE_AOUT");
-    if (!forced.isEmpty()) return forced;
-    QStringList outputs{QStringLiteral("pulse")};
+    const bool soundDevices =
+        !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*")}, QDir::System).isEmpty();
+    return audioOutputs(qEnvironmentVariable("LUMIVUE_AOUT"), soundDevices);
+}
+
+QString LibVlcVideoControl::audioOutputs(const QString& forced, bool soundDevices) {
+    // Only names libvlc knows as module names get through: the text becomes an option.
+    static const QRegularExpression modules(QStringLiteral("^[a-z0-9_]+(,[a-z0-9_]+)*$"));
+    if (!forced.isEmpty() && modules.match(forced.trimmed()).hasMatch()) return forced.trimmed();
+    QStringList outputs{QStringLiteral("pulse")};  // PipeWire desktops serve it too
     // ALSA without a sound card keeps failing and retrying on every audio block.
-    if (!QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*")}, QDir::System).isEmpty())
-        outputs << QStringLiteral("alsa");
+    if (soundDevices) outputs << QStringLiteral("alsa");
     outputs << QStringLiteral("adummy");
     return outputs.join(u',');
 }

@@ -67,6 +67,7 @@ public:
     // ALSA when the machine has sound devices, and a silent output last so that a film
     // also plays where there is no sound hardware at all.
     static QString audioOutputs();
+    static QString audioOutputs(const QString& forced, bool soundDevices);
 
 private:
     struct Item {

@@ -23,6 +23,13 @@ namespace {
 
 const QString kFilm = QStringLiteral(LUMIVUE_FIXTURE_DIR "/FILM.iso");
 
+// Every engine test plays silently, on a developer's desktop too (the disc carries a
+// tone); which output the control picks by itself is tested on its own.
+const bool kSilent = [] {
+    if (qEnvironmentVariableIsEmpty("LUMIVUE_AOUT")) qputenv("LUMIVUE_AOUT", "adummy");
+    return true;
+}();
+
 // Drive letters mapped to whatever the test names; nothing else of a drive is needed.
 class MappedDrives : public IDrives {
 public:
