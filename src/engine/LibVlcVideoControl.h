@@ -103,6 +103,7 @@ private:
     libvlc_media_t* current_ = nullptr;  // what the player holds (our own reference)
     EngineOptions active_;
 
+    bool pausePending_ = false;  // pause asked for, libvlc not paused yet
     int32_t volume_ = 50;
     bool muted_ = false;
     std::map<QString, int32_t> bindings_;  // action name -> key code

@@ -130,14 +130,20 @@ TEST_F(PlayingDisc, PlayPauseResumeStop) {
     EXPECT_LE(playingAt, 1.f);
 
     control->pause();
-    ASSERT_TRUE(waitFor([&] { return !control->Playing(); }));
+    EXPECT_FALSE(control->Playing());  // at once, though libvlc pauses a moment later
     EXPECT_GE(control->Position(), 0.f);
+    ASSERT_FALSE(waitFor([&] { return control->Playing(); }, 300));
     const int32_t pausedAt = control->Time();
 
     control->play();  // resumes where it was
     ASSERT_TRUE(waitFor([&] { return control->Playing(); }));
     ASSERT_TRUE(waitFor([&] { return control->Time() > pausedAt; }));
     EXPECT_LT(control->Time(), pausedAt + 5);
+
+    control->pause();  // and straight back, before libvlc has paused
+    control->play();
+    ASSERT_TRUE(waitFor([&] { return control->Playing(); }));
+    EXPECT_FALSE(waitFor([&] { return !control->Playing(); }, 500));
 
     control->stop();
     EXPECT_FALSE(control->Playing());
