@@ -49,12 +49,18 @@ const libvlc_event_e kEvents[] = {
 }  // namespace
 
 QString LibVlcVideoControl::audioOutputs() {
-    const QString forced = qEnvironmentVariable("LUMIVUE_AOUT");
-    if (!forced.isEmpty()) return forced;
-    QStringList outputs{QStringLiteral("pulse")};
+    const bool soundDevices =
+        !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*")}, QDir::System).isEmpty();
+    return audioOutputs(qEnvironmentVariable("LUMIVUE_AOUT"), soundDevices);
+}
+
+QString LibVlcVideoControl::audioOutputs(const QString& forced, bool soundDevices) {
+    // Only names libvlc knows as module names get through: the text becomes an option.
+    static const QRegularExpression modules(QStringLiteral("^[a-z0-9_]+(,[a-z0-9_]+)*$"));
+    if (!forced.isEmpty() && modules.match(forced.trimmed()).hasMatch()) return forced.trimmed();
+    QStringList outputs{QStringLiteral("pulse")};  // PipeWire desktops serve it too
     // ALSA without a sound card keeps failing and retrying on every audio block.
-    if (!QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*")}, QDir::System).isEmpty())
-        outputs << QStringLiteral("alsa");
+    if (soundDevices) outputs << QStringLiteral("alsa");
     outputs << QStringLiteral("adummy");
     return outputs.join(u',');
 }
@@ -203,10 +209,12 @@ void LibVlcVideoControl::play() {
     Item& item = playlist_.front();
     const libvlc_state_t state = libvlc_media_player_get_state(player_);
     const bool same = current_ == item.media;
-    if (same && state == libvlc_Paused) {
+    if (same && (state == libvlc_Paused || (pausePending_ && state == libvlc_Playing))) {
+        pausePending_ = false;
         libvlc_media_player_set_pause(player_, 0);
         return;
     }
+    pausePending_ = false;
     if (same && (state == libvlc_Playing || state == libvlc_Opening || state == libvlc_Buffering))
         return;
 
@@ -232,19 +240,29 @@ void LibVlcVideoControl::play() {
 }
 
 void LibVlcVideoControl::pause() {
-    if (!libvlc_media_player_can_pause(player_) && !Playing()) return;
-    libvlc_media_player_set_pause(player_, 1);
+    // A media that cannot pause would be stopped by libvlc instead.
+    if (!loaded() || !libvlc_media_player_can_pause(player_)) return;
+    libvlc_media_player_set_pause(player_, 1);  // pause() itself would toggle
+    // libvlc pauses a moment later; callers rely on Playing being false at once.
+    pausePending_ = true;
     screenSaver_->setInhibited(false);
 }
 
 void LibVlcVideoControl::stop() {
+    pausePending_ = false;
     libvlc_media_player_stop(player_);
     frames_->clear();
     screenSaver_->setInhibited(false);
     if (stage_) stage_->update();
 }
 
-bool LibVlcVideoControl::Playing() { return libvlc_media_player_is_playing(player_) == 1; }
+bool LibVlcVideoControl::Playing() {
+    if (libvlc_media_player_is_playing(player_) != 1) {
+        pausePending_ = false;  // the pause has happened (or playback ended anyway)
+        return false;
+    }
+    return !pausePending_;
+}
 
 float LibVlcVideoControl::Position() {
     const float p = libvlc_media_player_get_position(player_);
@@ -414,7 +432,7 @@ void LibVlcVideoControl::onFrame() {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         if (now - lastAspectQuery_ >= 200) querySampleAspect();
     }
-    if (stage_) stage_->update();
+    if (stage_) stage_->showNewPicture();
 }
 
 void LibVlcVideoControl::querySampleAspect() {

@@ -67,6 +67,7 @@ public:
     // ALSA when the machine has sound devices, and a silent output last so that a film
     // also plays where there is no sound hardware at all.
     static QString audioOutputs();
+    static QString audioOutputs(const QString& forced, bool soundDevices);
 
 private:
     struct Item {
@@ -102,6 +103,7 @@ private:
     libvlc_media_t* current_ = nullptr;  // what the player holds (our own reference)
     EngineOptions active_;
 
+    bool pausePending_ = false;  // pause asked for, libvlc not paused yet
     int32_t volume_ = 50;
     bool muted_ = false;
     std::map<QString, int32_t> bindings_;  // action name -> key code

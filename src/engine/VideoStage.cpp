@@ -4,7 +4,10 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 #include "engine/FrameStore.h"
 
@@ -40,6 +43,16 @@ QRect fit(const QSize& picture, unsigned sarNum, unsigned sarDen, const QSize& a
     }
     return QRect((area.width() - w) / 2, (area.height() - h) / 2, w, h);
 }
+// Filtered scaling costs more than twice as much per picture as picking the nearest
+// pixel. Near the picture's own size (a PAL frame widened from 720 to 768 columns for
+// 4:3) nearest pixels cannot be told apart from filtered ones; blown up to fill a screen
+// or shrunk a lot they can, so the filter is spent only there.
+bool smoothScaling(const QSize& picture, const QSize& target) {
+    const double sx = double(target.width()) / picture.width();
+    const double sy = double(target.height()) / picture.height();
+    const double s = std::max(sx, sy);
+    return s > 1.5 || s < 0.75;
+}
 }  // namespace
 
 QRect VideoStage::pictureRect(const QSize& area) const {
@@ -48,19 +61,34 @@ QRect VideoStage::pictureRect(const QSize& area) const {
     return fit(picture, sarNum_, sarDen_, area);
 }
 
-void VideoStage::paintEvent(QPaintEvent*) {
+void VideoStage::showNewPicture() {
+    std::shared_ptr<const Frame> frame = frames_->latest();
+    const QRect target =
+        frame ? fit(QSize(frame->width, frame->height), sarNum_, sarDen_, size()) : QRect();
+    // The same place as before: only the picture needs painting, which keeps the cost
+    // of a frame to the picture itself.
+    if (!target.isEmpty() && target == painted_)
+        update(target);
+    else
+        update();
+}
+
+void VideoStage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     std::shared_ptr<const Frame> frame = frames_->latest();
     if (!frame) {
         painter.fillRect(rect(), Qt::black);
+        painted_ = QRect();
         return;
     }
     const QRect target = fit(QSize(frame->width, frame->height), sarNum_, sarDen_, size());
     // Black bars only where the picture is not.
-    const QRegion bars = QRegion(rect()).subtracted(QRegion(target));
+    const QRegion bars = QRegion(event->rect()).subtracted(QRegion(target));
     for (const QRect& r : bars) painter.fillRect(r, Qt::black);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          smoothScaling(QSize(frame->width, frame->height), target.size()));
     painter.drawImage(target, frame->image());
+    painted_ = target;
 }
 
 void VideoStage::keyPressEvent(QKeyEvent* event) {

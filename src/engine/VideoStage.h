@@ -22,6 +22,9 @@ public:
     // The rectangle the picture occupies inside a widget of the given size.
     QRect pictureRect(const QSize& area) const;
 
+    // A new picture arrived: repaints where pictures go (the black bars stay as painted).
+    void showNewPicture();
+
     bool isFullScreenStage() const { return fullScreen_; }
     void toggleFullScreen();
     void leaveFullScreen();
@@ -33,6 +36,7 @@ protected:
 private:
     std::shared_ptr<FrameStore> frames_;
     unsigned sarNum_ = 1, sarDen_ = 1;
+    QRect painted_;  // where the last picture went; empty after painting black
     bool fullScreen_ = false;
     QPointer<QWidget> home_;
     QRect homeGeometry_;

@@ -84,3 +84,30 @@ TEST(EngineOptions, EmptyTextsAreIgnoredAndOthersGoToTheMedia) {
 
 }  // namespace
 }  // namespace lv
+
+#include "engine/LibVlcVideoControl.h"
+
+namespace lv {
+namespace {
+
+TEST(AudioOutputs, SystemOutputFirstSilentOutputLast) {
+    struct Case {
+        const char* forced;
+        bool soundDevices;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", false, "pulse,adummy"},  // no sound hardware: playback still runs, silently
+        {"", true, "pulse,alsa,adummy"},
+        {"adummy", true, "adummy"},
+        {" alsa,adummy ", false, "alsa,adummy"},
+        {"pulse --video-filter=x", true, "pulse,alsa,adummy"},  // not module names: ignored
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LibVlcVideoControl::audioOutputs(QString::fromLatin1(c.forced), c.soundDevices),
+                  QString::fromLatin1(c.expected))
+            << c.forced;
+}
+
+}  // namespace
+}  // namespace lv

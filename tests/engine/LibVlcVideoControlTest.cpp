@@ -23,6 +23,13 @@ namespace {
 
 const QString kFilm = QStringLiteral(LUMIVUE_FIXTURE_DIR "/FILM.iso");
 
+// Every engine test plays silently, on a developer's desktop too (the disc carries a
+// tone); which output the control picks by itself is tested on its own.
+const bool kSilent = [] {
+    if (qEnvironmentVariableIsEmpty("LUMIVUE_AOUT")) qputenv("LUMIVUE_AOUT", "adummy");
+    return true;
+}();
+
 // Drive letters mapped to whatever the test names; nothing else of a drive is needed.
 class MappedDrives : public IDrives {
 public:
@@ -123,14 +130,20 @@ TEST_F(PlayingDisc, PlayPauseResumeStop) {
     EXPECT_LE(playingAt, 1.f);
 
     control->pause();
-    ASSERT_TRUE(waitFor([&] { return !control->Playing(); }));
+    EXPECT_FALSE(control->Playing());  // at once, though libvlc pauses a moment later
     EXPECT_GE(control->Position(), 0.f);
+    ASSERT_FALSE(waitFor([&] { return control->Playing(); }, 300));
     const int32_t pausedAt = control->Time();
 
     control->play();  // resumes where it was
     ASSERT_TRUE(waitFor([&] { return control->Playing(); }));
     ASSERT_TRUE(waitFor([&] { return control->Time() > pausedAt; }));
     EXPECT_LT(control->Time(), pausedAt + 5);
+
+    control->pause();  // and straight back, before libvlc has paused
+    control->play();
+    ASSERT_TRUE(waitFor([&] { return control->Playing(); }));
+    EXPECT_FALSE(waitFor([&] { return !control->Playing(); }, 500));
 
     control->stop();
     EXPECT_FALSE(control->Playing());
