@@ -81,6 +81,8 @@ TEST_F(DriveMenuTest, EachItemOpensItsOwnDrive) {
 }
 
 TEST_F(DriveMenuTest, TheMenuTreeHasItsDesignCaptions) {
+    // Loaded afresh, before the language is applied to it.
+    OptionsDialog::unload();
     OptionsDialog& d = dialog();
     EXPECT_EQ(d.fileMenu->title(), QStringLiteral("&File"));
     EXPECT_FALSE(d.fileMenu->menuAction()->isVisible());
