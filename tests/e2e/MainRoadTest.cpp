@@ -51,6 +51,34 @@ private:
     std::unique_ptr<IProcess> real_;
 };
 
+// The real skin player, with every variable written noted on the way through.
+class RecordingSkin : public SkinMovie {
+public:
+    explicit RecordingSkin(std::unique_ptr<SkinMovie> real) : real_(std::move(real)) {
+        real_->onFSCommand([this](const QString& c, const QString& a) { raiseFSCommand(c, a); });
+    }
+    QStringList writes;
+    QWidget* widget() override { return real_->widget(); }
+    void setSetting(const QString& n, const QString& v) override { real_->setSetting(n, v); }
+    QString setting(const QString& n) const override { return real_->setting(n); }
+    void setMovie(const QString& path) override { real_->setMovie(path); }
+    QString Movie() const override { return real_->Movie(); }
+    void SetVariable(const QString& n, const QString& v) override {
+        writes << n + QLatin1Char('=') + v;
+        real_->SetVariable(n, v);
+    }
+    QString GetVariable(const QString& n) override { return real_->GetVariable(n); }
+    QStringList writesOf(const QString& name) const {
+        QStringList w;
+        for (const QString& s : writes)
+            if (s.startsWith(name + QLatin1Char('='))) w << s.mid(name.size() + 1);
+        return w;
+    }
+
+private:
+    std::unique_ptr<SkinMovie> real_;
+};
+
 void copyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
     for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
@@ -130,7 +158,11 @@ protected:
         installServices(s);
         IDrives* d = drives.get();
         components().makeVideoControl = [d](QWidget* parent) { return makeLibVlcVideoControl(*d, parent); };
-        components().makeSkinMovie = [](QWidget* parent) { return makeQmlSkinMovie(parent); };
+        components().makeSkinMovie = [](QWidget* parent) -> std::unique_ptr<SkinMovie> {
+            auto real = makeQmlSkinMovie(parent);
+            if (!real) return nullptr;
+            return std::make_unique<RecordingSkin>(std::move(real));
+        };
         if (configPath().isEmpty()) GTEST_SKIP() << "the configuration file is not built yet";
 
         // Answers every message box as soon as it is up, noting its text.
@@ -180,6 +212,10 @@ TEST_F(MainRoadTest, StartsWithDefaultsPlaysTheCommandLineDiscAndTakesCommands) 
 
     // The disc of the command line plays, and the monitor mirrors it into both skins.
     EXPECT_EQ(OptionsDialog::instance().dvdsList[0]->text(), QStringLiteral("FILM (D:)"));
+    auto& guiLog = dynamic_cast<RecordingSkin&>(gui);
+    auto& playerLog = dynamic_cast<RecordingSkin&>(player);
+    EXPECT_EQ(guiLog.writesOf(QStringLiteral("_level0.dvdName.text")), (QStringList{"FILM (D:)", "FILM"}));
+    EXPECT_EQ(playerLog.writesOf(QStringLiteral("_root.filename")), (QStringList{"Lumivue", "FILM", "FILM"}));
     ASSERT_TRUE(waitFor([&] { return stage.Playing(); }));
     const QRegularExpression timeText(QStringLiteral("^00:00:\\d\\d/00:00:[12]\\d$"));
     ASSERT_TRUE(waitFor([&] { return timeText.match(gui.GetVariable(QStringLiteral("_level0.timeElapsed1.text"))).hasMatch(); }))
