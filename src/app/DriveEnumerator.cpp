@@ -1,6 +1,7 @@
 // The machine's CD and DVD drives, listed for the drive menu.
 #include "app/DriveEnumerator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 

@@ -9,6 +9,10 @@
 #include <QLocale>
 #include <QScreen>
 #include <QtDebug>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "app/AboutForm.h"
 #include "app/Components.h"

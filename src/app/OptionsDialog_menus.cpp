@@ -1,5 +1,6 @@
 // The options dialog's hidden menus, the drive menu and the disc opening.
 #include <QtDebug>
+#include <cstring>
 
 #include "app/DriveEnumerator.h"
 #include "app/Globals.h"
