@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     using namespace lv;
 
     auto drives = need(makeLinuxDrives(), "the drive service");
-    auto process = need(makeLinuxProcess(argc, argv), "the process service");
+    auto process = need(makeLinuxProcess(argc, argv, drives.get()), "the process service");
     auto registry = need(makeHiveRegistry(defaultHivePath()), "the registry hive");
     auto modal = need(makeQtModal(), "the message-box service");
     auto windowing = need(makeQtWindowing(), "the windowing service");

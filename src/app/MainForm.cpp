@@ -358,10 +358,14 @@ void MainForm::SaveOptions() {
         cleanFolder(temp);
         break;
     }
-    case 2:
+    case 2: {
         vlcOptions[4] = QStringLiteral("snapshot-path=") + GetWallpaperFolder();
-        cleanFolder(GetWallpaperFolder());
+        // The wallpaper folder is the program's own; a fresh Linux home has none yet.
+        const QString wallpaperFolder = GetWallpaperFolder();
+        if (!wallpaperFolder.isEmpty()) QDir().mkpath(wallpaperFolder);
+        cleanFolder(wallpaperFolder);
         break;
+    }
     default:
         break;
     }

@@ -60,8 +60,11 @@ TEST_F(OptionListTest, TheTenTextsFollowTheSettings) {
 
 TEST_F(OptionListTest, TheWallpaperTargetNamesTheWallpaperFolder) {
     if (!env.registry) GTEST_SKIP() << "the registry is not built yet";
+    const QString folder = env.homeDir + QStringLiteral("/.local/share/Microsoft");
+    ASSERT_FALSE(QDir(folder).exists());
     snapshotTarget = 2;
     video().SaveOptions();
+    EXPECT_TRUE(QDir(folder).exists());  // made for the engine's pictures
     EXPECT_EQ(video().GetWallpaperFolder(), env.homeDir + QStringLiteral("/.local/share/Microsoft"));
     EXPECT_EQ(vlcOptions[4], QStringLiteral("snapshot-path=") + env.homeDir + QStringLiteral("/.local/share/Microsoft"));
 }

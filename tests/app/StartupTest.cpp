@@ -1,8 +1,8 @@
 // Start-up and shut-down of the program in the fake world.
 #include <QFile>
 #include <QGuiApplication>
+#include <QDir>
 #include <QScreen>
-#include <unistd.h>
 
 #include "AppFixture.h"
 #include "app/AboutForm.h"
@@ -195,16 +195,17 @@ TEST_F(StartupTest, AnEmptyFirstLineMeansEnglishInMemoryOnly) {
     EXPECT_TRUE(f.readAll().startsWith("\r\n"));
 }
 
-TEST_F(StartupTest, AnUnwritableApplicationFolderEndsWithAMessage) {
+TEST_F(StartupTest, AConfigFileThatCannotBeWrittenEndsWithAMessage) {
     if (!configFileBuilt()) GTEST_SKIP() << "the configuration file is not built yet";
-    if (geteuid() == 0) GTEST_SKIP() << "a superuser writes everywhere";
+    // A folder in the file's place: it can be neither read nor replaced, whoever runs this.
     QFile::remove(configPath());
-    QFile::setPermissions(env.appDir, QFile::ReadOwner | QFile::ExeOwner);
-    start();
-    QFile::setPermissions(env.appDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QDir().mkpath(configPath() + QStringLiteral("/keep")));
+    MainForm& v = start();
     ASSERT_EQ(env.modal.boxes.size(), 1u);
-    EXPECT_TRUE(env.modal.boxes[0].prompt.contains(QStringLiteral("Config.cfg")));
+    EXPECT_TRUE(env.modal.boxes[0].prompt.contains(QStringLiteral("Config.cfg"))) << env.modal.boxes[0].prompt.toStdString();
+    EXPECT_EQ(env.modal.boxes[0].buttons, vbOKOnly | vbCritical);
     EXPECT_GE(env.process.endCalls, 1);
+    EXPECT_FALSE(v.isVisible());
 }
 
 TEST_F(StartupTest, ExitRestoresBothSkinWindowsAndEnds) {
