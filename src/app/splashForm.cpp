@@ -2,6 +2,7 @@
 #include "app/splashForm.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPixmap>
@@ -30,6 +31,9 @@ splashForm::splashForm() {
     QFont font(QStringLiteral("Arial"), 12);
     font.setBold(true);
     font.setItalic(true);
+    // Where Arial is missing, a wider face stands in: shrink it until the text fits.
+    while (QFontMetricsF(font).horizontalAdvance(Label1->text()) > Label1->width() - 2 && font.pointSizeF() > 8)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
     Label1->setFont(font);
     QPalette pal = Label1->palette();
     pal.setColor(QPalette::WindowText, Qt::white);

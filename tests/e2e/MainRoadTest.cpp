@@ -230,15 +230,19 @@ TEST_F(MainRoadTest, StartsWithDefaultsPlaysTheCommandLineDiscAndTakesCommands) 
     fire(gui, QStringLiteral("play"));
     ASSERT_TRUE(waitFor([&] { return stage.Playing(); }));
 
+    // The skin's commands arrive through the event loop.
     fire(gui, QStringLiteral("vol+"));
-    EXPECT_EQ(video.volumeSlider->value(), 51);
+    ASSERT_TRUE(waitFor([&] { return video.volumeSlider->value() == 51; }));
+    EXPECT_EQ(stage.Volume(), 51);
     EXPECT_EQ(gui.GetVariable(QStringLiteral("_level0.volumeText1.text")), QStringLiteral("Volume 51"));
     fire(gui, QStringLiteral("mute"));
-    EXPECT_EQ(video.muteStatus->text(), QStringLiteral("V"));
+    ASSERT_TRUE(waitFor([&] { return video.muteStatus->text() == QStringLiteral("V"); }));
     fire(gui, QStringLiteral("navup"));
+    waitFor([] { return false; }, 200);
+    EXPECT_TRUE(stage.Playing());
 
     fire(gui, QStringLiteral("stop"));
-    EXPECT_TRUE(stoppedByUser);
+    ASSERT_TRUE(waitFor([&] { return stoppedByUser; }));
     ASSERT_TRUE(waitFor([&] { return stage.Position() < 0 && !stage.Playing(); }));
     ASSERT_TRUE(waitFor([&] { return gui.GetVariable(QStringLiteral("_level0.dvdName.text")) == QStringLiteral("The dvd is stopped"); }));
     // The user's stop keeps the disc watch from opening the disc again.
