@@ -90,6 +90,17 @@ protected:
 
 private:
     bool unloading_ = false;
+
+    // ---- Main road: start-up, disc opening guard, monitor helpers ----
+    friend class OptionsDialog;  // the disc opening keeps its guard here
+    bool runStartupSteps();      // steps 1 to 13; false when the program ends
+    void runFinalSteps();        // steps 18 to 22
+    void failStartup(const QString& message);
+    void cleanFolder(const QString& folder);
+    bool ended_ = false;                // start-up ended the process
+    bool discOpeningInProgress_ = false;  // an opening, its message included, is under way
+    QString rejectedDiscDrive_;           // a drive whose disc failed, until it is taken out
+    QString decimalPoint_;                // the regional decimal separator
 };
 
 }  // namespace lv

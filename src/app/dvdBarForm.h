@@ -2,6 +2,7 @@
 // The control bar: the skin GUI.swf, its command vocabulary, the volume step, the
 // DVD-menu navigation, minimizing, and the disc tray.
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 
 #include "app/Forms.h"
@@ -41,6 +42,17 @@ private:
     void Form_Paint();
     void Form_Resize();
     bool unloaded_ = false;
+
+    // ---- Main road ----
+public:
+    // True from the moment the bar's unload began: the video window's unload routine
+    // then leaves the bar alone.
+    bool isUnloading() const { return unloaded_; }
+
+private:
+    void dispatch(const QString& command, const QString& args);
+    void volumeStep(int delta);
+    void navigate(const QString& action, int32_t code);
 };
 
 }  // namespace lv

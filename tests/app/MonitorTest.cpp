@@ -1,0 +1,110 @@
+// The playback monitor: what each tick mirrors from the engine into the skins.
+#include <QLocale>
+
+#include "AppFixture.h"
+#include "app/SkinTexts.h"
+
+namespace lv::test {
+
+class MonitorTest : public AppTest {
+protected:
+    void SetUp() override { start(); }
+    void tick() { video().movieTimer_Timer(); }
+    int writes() const { return static_cast<int>(env.skin("GUI.swf")->writes.size() + env.skin("Player.swf")->writes.size()); }
+    void play(int32_t time, int32_t length, float position) {
+        stage().playlist = QStringList{QStringLiteral("dvd://D:")};
+        stage().playing = true;
+        stage().time = time;
+        stage().length = length;
+        stage().position = position;
+    }
+};
+
+TEST_F(MonitorTest, APlayingTickMirrorsTimeKnobAndDiscName) {
+    stoppedByUser = true;
+    video().tmrCheckCD->start();
+    playerSkin().SetVariable(QStringLiteral("_root.filename"), QStringLiteral("FILM"));
+    play(65, 1200, 0.125f);
+    tick();
+    EXPECT_EQ(video().timeElapsed->text(), QStringLiteral("00:01:05/00:20:00"));
+    EXPECT_EQ(gui().var(QStringLiteral("_level0.timeElapsed1.text")), QStringLiteral("00:01:05/00:20:00"));
+    EXPECT_EQ(playerSkin().var(QStringLiteral("_root.KnobPosition")),
+              regionalSingleText(12.5f, QLocale::system().decimalPoint()));
+    EXPECT_EQ(gui().var(QStringLiteral("_level0.dvdName.text")), QStringLiteral("FILM"));
+    EXPECT_TRUE(video().logoHide->isHidden());
+    EXPECT_TRUE(video().playButton->isEnabled());
+    EXPECT_FALSE(video().tmrCheckCD->isActive());
+    EXPECT_FALSE(stoppedByUser);
+
+    // Agreeing names are not written again; time and knob are.
+    const int before = static_cast<int>(gui().writes.size());
+    tick();
+    EXPECT_EQ(static_cast<int>(gui().writes.size()), before + 1);
+}
+
+TEST_F(MonitorTest, APausedTickWritesNothing) {
+    play(65, 1200, 0.5f);
+    tick();
+    stage().playing = false;  // paused: the position stays
+    stage().time = 99;
+    const int before = writes();
+    for (int i = 0; i < 3; ++i) tick();
+    EXPECT_EQ(writes(), before);
+    EXPECT_EQ(video().timeElapsed->text(), QStringLiteral("00:01:05/00:20:00"));
+}
+
+TEST_F(MonitorTest, OnlyTheFirstIdleTickAfterPlaybackWritesTheStoppedTexts) {
+    const int atStart = writes();
+    tick();  // the flag is off at start-up: no stopped texts
+    EXPECT_EQ(writes(), atStart);
+    EXPECT_TRUE(video().tmrCheckCD->isActive());
+
+    play(10, 100, 0.1f);
+    tick();
+    stage().playing = false;
+    stage().position = -1.0f;
+    tick();
+    EXPECT_EQ(gui().var(QStringLiteral("_level0.dvdName.text")), QStringLiteral("The dvd is stopped"));
+    EXPECT_EQ(gui().var(QStringLiteral("_level0.timeElapsed1.text")), QString());
+    EXPECT_EQ(playerSkin().var(QStringLiteral("_root.filename")), QStringLiteral("Lumivue"));
+    EXPECT_EQ(video().timeElapsed->text(), QString());
+    EXPECT_FALSE(video().playButton->isEnabled());
+    EXPECT_FALSE(video().logoHide->isHidden());
+
+    gui().SetVariable(QStringLiteral("_level0.dvdName.text"), QStringLiteral("<No DVD Drive is selected>"));
+    const int before = writes();
+    tick();
+    tick();
+    EXPECT_EQ(writes(), before);
+    EXPECT_EQ(gui().var(QStringLiteral("_level0.dvdName.text")), QStringLiteral("<No DVD Drive is selected>"));
+}
+
+TEST_F(MonitorTest, ANegativePositionWhilePlayingCountsAsPlaying) {
+    play(1, 10, -0.5f);
+    tick();
+    EXPECT_EQ(playerSkin().var(QStringLiteral("_root.KnobPosition")), QStringLiteral("-50"));
+    EXPECT_TRUE(video().playButton->isEnabled());
+}
+
+TEST_F(MonitorTest, AFailureEndsTheTickWithWhatWasWritten) {
+    play(30, 60, 0.5f);
+    stage().failing.insert(QStringLiteral("Length"));
+    EXPECT_NO_THROW(tick());
+    EXPECT_EQ(video().timeElapsed->text(), QString());
+    EXPECT_EQ(playerSkin().var(QStringLiteral("_root.KnobPosition")), QString());
+    EXPECT_FALSE(video().logoHide->isHidden());
+    EXPECT_FALSE(video().playButton->isEnabled());
+    stage().failing.clear();
+    tick();
+    EXPECT_EQ(video().timeElapsed->text(), QStringLiteral("00:00:30/00:01:00"));
+}
+
+TEST_F(MonitorTest, ArmingAnArmedWatchKeepsItsPeriod) {
+    tick();
+    ASSERT_TRUE(video().tmrCheckCD->isActive());
+    const int id = video().tmrCheckCD->timerId();
+    tick();
+    EXPECT_EQ(video().tmrCheckCD->timerId(), id);
+}
+
+}  // namespace lv::test

@@ -1,0 +1,266 @@
+// The whole program in one process with every real part: the Linux platform, libvlc and
+// the QML skins. The disc image FILM.iso is drive D:, the ISO 9660-only CDFS.iso drive E:.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/Components.h"
+#include "app/Config.h"
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "app/OptionsDialog.h"
+#include "app/dvdBarForm.h"
+#include "engine/VideoControl.h"
+#include "fakes/FakeEnv.h"
+#include "platform/Services.h"
+#include "skin/SkinMovie.h"
+
+namespace lv::test {
+
+namespace {
+
+// The real process service, but the application folder is a temporary copy, the command
+// line is the test's, and ending the process is only noted.
+class TestProcess : public IProcess {
+public:
+    explicit TestProcess(std::unique_ptr<IProcess> real) : real_(std::move(real)) {}
+    QString appPath;
+    QString commandLine;
+    int endCalls = 0;
+    bool PrevInstance() override { return false; }
+    intptr_t CreateMutexA(const QString& name) override { return real_->CreateMutexA(name); }
+    void Sleep(uint32_t ms) override { real_->Sleep(ms); }
+    QString CommandLine() override { return commandLine; }
+    void End() override { ++endCalls; }
+    QString Environ(const QString& name) override { return real_->Environ(name); }
+    QString AppPath() override { return appPath; }
+    QString AppTitle() override { return real_->AppTitle(); }
+    int VersionMajor() override { return real_->VersionMajor(); }
+    int VersionMinor() override { return real_->VersionMinor(); }
+    int VersionRevision() override { return real_->VersionRevision(); }
+
+private:
+    std::unique_ptr<IProcess> real_;
+};
+
+// The real skin player, with every variable written noted on the way through.
+class RecordingSkin : public SkinMovie {
+public:
+    explicit RecordingSkin(std::unique_ptr<SkinMovie> real) : real_(std::move(real)) {
+        real_->onFSCommand([this](const QString& c, const QString& a) { raiseFSCommand(c, a); });
+    }
+    QStringList writes;
+    QWidget* widget() override { return real_->widget(); }
+    void setSetting(const QString& n, const QString& v) override { real_->setSetting(n, v); }
+    QString setting(const QString& n) const override { return real_->setting(n); }
+    void setMovie(const QString& path) override { real_->setMovie(path); }
+    QString Movie() const override { return real_->Movie(); }
+    void SetVariable(const QString& n, const QString& v) override {
+        writes << n + QLatin1Char('=') + v;
+        real_->SetVariable(n, v);
+    }
+    QString GetVariable(const QString& n) override { return real_->GetVariable(n); }
+    QStringList writesOf(const QString& name) const {
+        QStringList w;
+        for (const QString& s : writes)
+            if (s.startsWith(name + QLatin1Char('='))) w << s.mid(name.size() + 1);
+        return w;
+    }
+
+private:
+    std::unique_ptr<SkinMovie> real_;
+};
+
+void copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
+        const QString target = to + QLatin1Char('/') + fi.fileName();
+        if (fi.isDir())
+            copyTree(fi.filePath(), target);
+        else
+            QFile::copy(fi.filePath(), target);
+    }
+}
+
+template <class F>
+bool waitFor(F&& condition, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+}  // namespace
+
+class MainRoadTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<IDrives> drives;
+    std::unique_ptr<TestProcess> process;
+    std::unique_ptr<IRegistry> registry;
+    std::unique_ptr<IModal> modal;
+    std::unique_ptr<IWindowing> windowing;
+    std::unique_ptr<IDesktop> desktop;
+    std::unique_ptr<IMci> mci;
+    std::unique_ptr<IShell> shell;
+    std::unique_ptr<IClipboard> clipboard;
+    QStringList boxes;  // every message box shown, answered at once
+    QTimer answerer;
+
+    void SetUp() override {
+        fakes::FakeEnv::unloadAllForms();
+        resetGlobals();
+        const QString fixtures = QStringLiteral(LUMIVUE_FIXTURE_DIR);
+        if (!QFile::exists(fixtures + QStringLiteral("/FILM.iso"))) GTEST_SKIP() << "no disc-image fixtures";
+        qputenv("LUMIVUE_DRIVES", QStringLiteral("D=%1/FILM.iso;E=%1/CDFS.iso").arg(fixtures).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
+
+        drives = makeLinuxDrives();
+        std::unique_ptr<IProcess> realProcess;
+        static char arg0[] = "lumivue_e2e_tests";
+        static char* argv[] = {arg0, nullptr};
+        if (drives) realProcess = makeLinuxProcess(1, argv);
+        registry = makeHiveRegistry(dir.filePath(QStringLiteral("config/registry.hive")));
+        modal = makeQtModal();
+        windowing = makeQtWindowing();
+        if (!drives || !realProcess || !registry || !modal || !windowing)
+            GTEST_SKIP() << "the real platform parts are not all built yet";
+        desktop = makeLinuxDesktop(*registry);
+        mci = makeLinuxMci(*drives);
+        shell = makeLinuxShell();
+        clipboard = makeQtClipboard();
+        process = std::make_unique<TestProcess>(std::move(realProcess));
+        process->appPath = dir.filePath(QStringLiteral("Lumivue"));
+        copyTree(QStringLiteral(LUMIVUE_APP_DIR "/Resources"), process->appPath + QStringLiteral("/Resources"));
+        copyTree(QStringLiteral(LUMIVUE_APP_DIR "/Lang"), process->appPath + QStringLiteral("/Lang"));
+
+        Services s;
+        s.process = process.get();
+        s.registry = registry.get();
+        s.drives = drives.get();
+        s.modal = modal.get();
+        s.windowing = windowing.get();
+        s.desktop = desktop.get();
+        s.mci = mci.get();
+        s.shell = shell.get();
+        s.clipboard = clipboard.get();
+        installServices(s);
+        IDrives* d = drives.get();
+        components().makeVideoControl = [d](QWidget* parent) { return makeLibVlcVideoControl(*d, parent); };
+        components().makeSkinMovie = [](QWidget* parent) -> std::unique_ptr<SkinMovie> {
+            auto real = makeQmlSkinMovie(parent);
+            if (!real) return nullptr;
+            return std::make_unique<RecordingSkin>(std::move(real));
+        };
+        if (configPath().isEmpty()) GTEST_SKIP() << "the configuration file is not built yet";
+
+        // Answers every message box as soon as it is up, noting its text.
+        answerer.setInterval(50);
+        QObject::connect(&answerer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        answerer.start();
+    }
+
+    void TearDown() override {
+        answerer.stop();
+        if (MainForm::isLoaded() && MainForm::instance().stage) dropFailures([] { MainForm::instance().stage->stop(); });
+        fakes::FakeEnv::unloadAllForms();
+        components() = Components{};
+        installServices(Services{});
+        resetGlobals();
+        qunsetenv("LUMIVUE_DRIVES");
+    }
+
+    static void fire(SkinMovie& skin, const QString& command) {
+        auto* view = qobject_cast<QQuickWidget*>(skin.widget());
+        ASSERT_TRUE(view && view->rootObject());
+        QMetaObject::invokeMethod(view->rootObject(), "fsCommand", Q_ARG(QString, command), Q_ARG(QString, QString()));
+    }
+};
+
+TEST_F(MainRoadTest, StartsWithDefaultsPlaysTheCommandLineDiscAndTakesCommands) {
+    process->commandLine = QStringLiteral("D:\\");
+    ASSERT_FALSE(QFile::exists(process->appPath + QStringLiteral("/Config.cfg")));
+    MainForm& video = MainForm::instance();
+    dvdBarForm& bar = dvdBarForm::instance();
+    VideoControl& stage = *video.stage;
+    SkinMovie& gui = *bar.gui;
+    SkinMovie& player = *video.player;
+
+    // The first start writes the defaults.
+    QFile config(process->appPath + QStringLiteral("/Config.cfg"));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(config.readAll().startsWith("English.ini\r\n"));
+    EXPECT_EQ(languageFile, QStringLiteral("English.ini"));
+    EXPECT_EQ(process->endCalls, 0);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+
+    // The disc of the command line plays, and the monitor mirrors it into both skins.
+    EXPECT_EQ(OptionsDialog::instance().dvdsList[0]->text(), QStringLiteral("FILM (D:)"));
+    auto& guiLog = dynamic_cast<RecordingSkin&>(gui);
+    auto& playerLog = dynamic_cast<RecordingSkin&>(player);
+    EXPECT_EQ(guiLog.writesOf(QStringLiteral("_level0.dvdName.text")), (QStringList{"FILM (D:)", "FILM"}));
+    EXPECT_EQ(playerLog.writesOf(QStringLiteral("_root.filename")), (QStringList{"Lumivue", "FILM", "FILM"}));
+    ASSERT_TRUE(waitFor([&] { return stage.Playing(); }));
+    const QRegularExpression timeText(QStringLiteral("^00:00:\\d\\d/00:00:[12]\\d$"));
+    ASSERT_TRUE(waitFor([&] { return timeText.match(gui.GetVariable(QStringLiteral("_level0.timeElapsed1.text"))).hasMatch(); }))
+        << gui.GetVariable(QStringLiteral("_level0.timeElapsed1.text")).toStdString();
+    ASSERT_TRUE(waitFor([&] { return !player.GetVariable(QStringLiteral("_root.KnobPosition")).isEmpty(); }));
+    EXPECT_EQ(player.GetVariable(QStringLiteral("_root.filename")), QStringLiteral("FILM"));
+    EXPECT_EQ(gui.GetVariable(QStringLiteral("_level0.dvdName.text")), QStringLiteral("FILM"));
+    EXPECT_TRUE(video.logoHide->isHidden());
+
+    fire(gui, QStringLiteral("pause"));
+    ASSERT_TRUE(waitFor([&] { return !stage.Playing() && stage.Position() >= 0; }));
+    fire(gui, QStringLiteral("play"));
+    ASSERT_TRUE(waitFor([&] { return stage.Playing(); }));
+
+    // The skin's commands arrive through the event loop.
+    fire(gui, QStringLiteral("vol+"));
+    ASSERT_TRUE(waitFor([&] { return video.volumeSlider->value() == 51; }));
+    EXPECT_EQ(stage.Volume(), 51);
+    EXPECT_EQ(gui.GetVariable(QStringLiteral("_level0.volumeText1.text")), QStringLiteral("Volume 51"));
+    fire(gui, QStringLiteral("mute"));
+    ASSERT_TRUE(waitFor([&] { return video.muteStatus->text() == QStringLiteral("V"); }));
+    fire(gui, QStringLiteral("navup"));
+    waitFor([] { return false; }, 200);
+    EXPECT_TRUE(stage.Playing());
+
+    fire(gui, QStringLiteral("stop"));
+    ASSERT_TRUE(waitFor([&] { return stoppedByUser; }));
+    ASSERT_TRUE(waitFor([&] { return stage.Position() < 0 && !stage.Playing(); }));
+    ASSERT_TRUE(waitFor([&] { return gui.GetVariable(QStringLiteral("_level0.dvdName.text")) == QStringLiteral("The dvd is stopped"); }));
+    // The user's stop keeps the disc watch from opening the disc again.
+    waitFor([] { return false; }, 400);
+    EXPECT_FALSE(video.tmrCheckCD->isActive());
+    EXPECT_FALSE(stage.Playing());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MainRoadTest, AnIso9660OnlyDiscGivesTheInvalidDiscMessage) {
+    MainForm& video = MainForm::instance();
+    ASSERT_EQ(process->endCalls, 0);
+    video.PlayDVD(QStringLiteral("E:\\"));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Please insert a valid Video DVD.")});
+    EXPECT_EQ(currentDrive, QStringLiteral("E:"));
+    EXPECT_EQ(dvdBarForm::instance().gui->GetVariable(QStringLiteral("_level0.dvdName.text")),
+              QStringLiteral("<No DVD Drive is selected>"));
+    EXPECT_FALSE(video.stage->Playing());
+}
+
+}  // namespace lv::test
