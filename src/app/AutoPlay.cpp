@@ -276,7 +276,9 @@ void updateMimeApps(const QString& configHome, bool enable) {
     QFileInfo info(path);
     MimeApps m;
     if (info.exists()) {
-        if (!info.isFile() || !info.isWritable()) return;  // read-only: left as it is
+        // A read-only file is left as it is, whoever runs the program.
+        const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (!info.isFile() || !info.isWritable() || !(info.permissions() & writeBits)) return;
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return;
         const QByteArray bytes = f.readAll();
