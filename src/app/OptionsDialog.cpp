@@ -10,6 +10,7 @@
 #include "app/Globals.h"
 #include "app/LanguageReader.h"
 #include "app/MainForm.h"
+#include "folderbrowse/FolderBrowse.h"
 #include "platform/Failure.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
@@ -166,9 +167,9 @@ void OptionsDialog::buildControls() {
     place(CancelButton, 4680, 5760, 1215, 375);
     // Esc presses Cancel: QDialog turns Esc into reject(), which cancels.
 
-    // The folder browser control joins here once it is available; until then Browse
-    // does nothing.
-    FolderBrowse1 = nullptr;
+    // The folder picker: invisible at run time, every property at its default.
+    FolderBrowse1 = new FolderBrowse(this);
+    if (QWidget* w = FolderBrowse1->window()) w->move(px(2760), px(5760));
 
     // Qt entry points: no failure may leave them, and the dialog stays alive until they
     // return even when a handler unloads it.
@@ -275,8 +276,21 @@ void OptionsDialog::optToDesktop_Click() {
 }
 
 void OptionsDialog::snapshotsBrowse_Click() {
-    // The folder browser control is not part of this build yet.
     if (!FolderBrowse1) return;
+    OptionsHandlerScope scope(this);
+    // The dialog takes no input while the picker is up, and is usable again whatever
+    // the picker did.
+    struct Reenable {
+        OptionsDialog* d;
+        ~Reenable() {
+            d->setEnabled(true);
+            d->activateWindow();
+            d->setFocus();
+        }
+    };
+    setEnabled(false);
+    Reenable reenable{this};
+    if (FolderBrowse1->Browse()) snapshotPath->setText(FolderBrowse1->FullName());
 }
 
 void OptionsDialog::CancelButton_Click() {

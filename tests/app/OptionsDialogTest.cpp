@@ -16,6 +16,8 @@
 #include "app/OptionsDialog.h"
 #include "app/dvdBarForm.h"
 #include "fakes/FakeEnv.h"
+#include "folderbrowse/FolderBrowse.h"
+#include "platform/ShellBrowse.h"
 
 using namespace lv;
 using namespace lv::optionstest;
@@ -128,6 +130,56 @@ TEST_F(OptionsDialogTest, ControlsHaveTheirDesignCaptionsPlacesAndLook) {
     }
     for (QPushButton* b : {d.OKButton, d.CancelButton, d.snapshotsBrowse})
         EXPECT_EQ(b->palette().color(QPalette::Button), QColor(192, 0, 0));
+}
+
+// ---- Choosing the folder ----
+
+class BrowseFolderTest : public OptionsDialogTest {
+protected:
+    void TearDown() override { shellTestHooks() = ShellTestHooks{}; }
+    // The picker answers with a folder, or cancels when the folder is empty.
+    void pickerAnswers(const QString& folder) {
+        shellTestHooks().browseReplacement = [this, folder](BROWSEINFOA&) -> LPITEMIDLIST {
+            enabledWhileShown = OptionsDialog::instance().isEnabled();
+            ++shown;
+            return folder.isEmpty() ? nullptr : makeItemListForPath(folder);
+        };
+    }
+    bool enabledWhileShown = true;
+    int shown = 0;
+};
+
+TEST_F(BrowseFolderTest, TheFolderBrowserSitsOnTheDialogAtItsDefaults) {
+    FolderBrowse* b = dlg().FolderBrowse1;
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->parent(), &dlg());
+    ASSERT_NE(b->window(), nullptr);
+    EXPECT_EQ(b->window()->pos(), QPoint(184, 384));
+    EXPECT_FALSE(b->window()->isVisibleTo(&dlg()));
+    EXPECT_EQ(b->Caption(), QStringLiteral("Folder Browser"));
+    EXPECT_EQ(b->StartDirectory(), QString());
+    EXPECT_TRUE(b->DontGoBelowDomain());
+    EXPECT_TRUE(b->ValidateSelection());
+    EXPECT_FALSE(b->UseNewUI());
+}
+
+TEST_F(BrowseFolderTest, APickedFolderGoesIntoTheFolderBoxAndACancelLeavesIt) {
+    const QString picked = env.homeDir + QStringLiteral("/Desktop");
+    snapshotFolder = QStringLiteral("/srv/before");
+    dlg().Form_Load();
+    pickerAnswers(picked);
+    dlg().snapshotsBrowse->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(enabledWhileShown);
+    EXPECT_TRUE(dlg().isEnabled());
+    EXPECT_EQ(dlg().snapshotPath->text(), picked);
+
+    pickerAnswers(QString());
+    dlg().snapshotsBrowse_Click();
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(dlg().isEnabled());
+    EXPECT_EQ(dlg().snapshotPath->text(), picked);
+    EXPECT_EQ(snapshotFolder, QStringLiteral("/srv/before"));  // memory waits for OK
 }
 
 // ---- Filling ----
@@ -391,7 +443,16 @@ TEST_F(ConfirmTest, EachRestartSettingAsksWhilePlayingAndNoKeepsMemory) {
     const Case cases[] = {
         {"folder", [](OptionsDialog& d) { d.snapshotPath->setText(QStringLiteral("/srv/elsewhere")); }},
         {"folder in other case",
-         [this](OptionsDialog& d) { d.snapshotPath->setText(former.snapshotFolder.toLower()); }},
+         [this](OptionsDialog& d) {
+             // Picked with Browse: the same folder name in other letter case.
+             const QString other = former.snapshotFolder.left(former.snapshotFolder.size() - 8) +
+                                   QStringLiteral("PICTURES");
+             QDir().mkpath(other);
+             shellTestHooks().browseReplacement = [other](BROWSEINFOA&) { return makeItemListForPath(other); };
+             d.snapshotsBrowse_Click();
+             shellTestHooks() = ShellTestHooks{};
+             ASSERT_EQ(d.snapshotPath->text(), other);
+         }},
         {"screen saver", [](OptionsDialog& d) { d.chkScreenSaver->setChecked(true); }},
         {"overlay", [](OptionsDialog& d) { d.chkOverlay->setChecked(false); }},
         {"target", [](OptionsDialog& d) { d.optToClipboard->click(); }},
