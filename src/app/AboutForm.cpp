@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <algorithm>
 #include <functional>
 
 #include "app/LanguageReader.h"
@@ -124,6 +125,13 @@ AboutForm::AboutForm() {
     auto* mail = linkLabel(this, QStringLiteral(LUMIVUE_MAIL_ADDRESS));
     place(mail, 1080, 2760, 2175, 255);
     KivLabel2 = mail;
+    // An address is never cut short: where the font runs wider than the design allowed,
+    // the link grows towards the box's right edge.
+    for (QLabel* link : {KivLabel1, KivLabel2}) {
+        const int room = width() - link->x() - px(120);
+        const int wanted = link->sizeHint().width();
+        if (wanted > link->width()) link->resize(std::min(wanted, room), link->height());
+    }
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     place(cmdOK, 4245, 3120, 1260, 345);

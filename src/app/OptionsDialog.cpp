@@ -54,17 +54,27 @@ void paintBlack(QWidget* w) {
     w->setAutoFillBackground(true);
 }
 
+// The whole look in one sheet on the dialog: a style sheet on a parent overrides the
+// palettes of its children, so the children's colours are set here as well.
+const char* kDialogSheet =
+    "QDialog { background-color: black; }"
+    "QGroupBox { background-color: black; color: white; border: 1px solid rgb(128, 128, 128);"
+    " margin-top: 7px; padding-top: 2px; }"
+    "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; color: white; }"
+    "QLabel { background-color: black; color: white; }"
+    "QRadioButton:disabled, QCheckBox:disabled { color: rgb(128, 128, 128); }"
+    "QPushButton { background-color: rgb(192, 0, 0); color: black; border: 1px solid rgb(96, 0, 0);"
+    " padding: 1px 4px; }"
+    "QPushButton:default { border: 2px solid white; }"
+    "QPushButton:pressed { background-color: rgb(150, 0, 0); }"
+    "QPushButton:disabled { color: rgb(96, 96, 96); }";
+
 QPushButton* commandButton(const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     QPalette p = b->palette();
     p.setColor(QPalette::Button, kDarkRed);
     p.setColor(QPalette::ButtonText, kBlack);
     b->setPalette(p);
-    // The palette alone is not honoured by every style; the sheet keeps the red face.
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(192, 0, 0); color: black;"
-                                    " border: 1px solid rgb(96, 0, 0); }"
-                                    "QPushButton:default { border: 2px solid white; }"
-                                    "QPushButton:disabled { color: rgb(96, 96, 96); }"));
     b->setAutoDefault(false);
     return b;
 }
@@ -72,10 +82,19 @@ QPushButton* commandButton(const QString& caption, QWidget* parent) {
 QGroupBox* frame(const QString& caption, QWidget* parent) {
     auto* g = new QGroupBox(caption, parent);
     paintBlack(g);
-    g->setStyleSheet(QStringLiteral("QGroupBox { color: white; border: 1px solid rgb(128, 128, 128);"
-                                    " margin-top: 6px; }"
-                                    "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
     return g;
+}
+
+// Option buttons and check boxes are black through the frame behind them: filling their
+// own background would let the style sheet paint it in the style's grey.
+// Their captions are white; their indicators keep the style's white face with a black mark.
+void paintBlackTransparent(QWidget* w) {
+    paintBlack(w);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, kBlack);
+    p.setColor(QPalette::Base, kWhite);
+    w->setPalette(p);
+    w->setAutoFillBackground(false);
 }
 
 int checkValue(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
@@ -109,6 +128,7 @@ void OptionsDialog::buildControls() {
     setWindowIcon(QApplication::windowIcon());
     setSizeGripEnabled(false);
     paintBlack(this);
+    setStyleSheet(QString::fromLatin1(kDialogSheet));
 
     languageFrame = frame(QStringLiteral("Language"), this);
     place(languageFrame, 120, 120, 5775, 855);
@@ -124,7 +144,7 @@ void OptionsDialog::buildControls() {
     snapshotsFrame = frame(QStringLiteral("Snapshots"), this);
     place(snapshotsFrame, 120, 1080, 5775, 2415);
     optToFile = new QRadioButton(QStringLiteral("Save to file:"), snapshotsFrame);
-    paintBlack(optToFile);
+    paintBlackTransparent(optToFile);
     place(optToFile, 240, 360, 5415, 255);
     optToFile->setChecked(true);
     snapshotPath = new QLineEdit(snapshotsFrame);
@@ -133,10 +153,10 @@ void OptionsDialog::buildControls() {
     snapshotsBrowse = commandButton(QStringLiteral("&Browse..."), snapshotsFrame);
     place(snapshotsBrowse, 4440, 675, 1215, 285);
     optToClipboard = new QRadioButton(QStringLiteral("Save to Clipboard."), snapshotsFrame);
-    paintBlack(optToClipboard);
+    paintBlackTransparent(optToClipboard);
     place(optToClipboard, 240, 1080, 5415, 255);
     optToDesktop = new QRadioButton(QStringLiteral("Save as wallpaper:"), snapshotsFrame);
-    paintBlack(optToDesktop);
+    paintBlackTransparent(optToDesktop);
     place(optToDesktop, 240, 1440, 5415, 255);
     cmbWallpaperType = new QComboBox(snapshotsFrame);
     cmbWallpaperType->setEditable(false);
@@ -148,16 +168,16 @@ void OptionsDialog::buildControls() {
     frameVideo = frame(QStringLiteral("Video"), this);
     place(frameVideo, 120, 3600, 5775, 855);
     chkOverlay = new QCheckBox(QStringLiteral("Use hardware acceleration"), frameVideo);
-    paintBlack(chkOverlay);
+    paintBlackTransparent(chkOverlay);
     place(chkOverlay, 240, 360, 5295, 255);
 
     frameMiscellaneous = frame(QStringLiteral("Miscellaneous"), this);
     place(frameMiscellaneous, 120, 4560, 5775, 1095);
     chkScreenSaver = new QCheckBox(QStringLiteral("Disable screen saver"), frameMiscellaneous);
-    paintBlack(chkScreenSaver);
+    paintBlackTransparent(chkScreenSaver);
     place(chkScreenSaver, 240, 360, 5415, 255);
     chkAutoPlay = new QCheckBox(QStringLiteral("Auto Play"), frameMiscellaneous);
-    paintBlack(chkAutoPlay);
+    paintBlackTransparent(chkAutoPlay);
     place(chkAutoPlay, 240, 720, 5415, 255);
 
     OKButton = commandButton(QStringLiteral("OK"), this);
