@@ -23,8 +23,9 @@ QString configPath();
 void readConfigurationFile();
 // Every writer: delete the file if it exists, create it anew, write seven lines, close.
 void writeConfigurationFile(const ConfigValues& values);
-// The text line as written: unchanged, or in double quotes when it holds a comma or a
-// double quote or begins or ends with a blank, so that the reader gets it back whole.
+// The text line as written: unchanged, or in double quotes when it holds a comma, a
+// double quote or a line break or begins or ends with a blank, so that the reader gets it
+// back whole; a double quote inside the quotes is written twice.
 QByteArray configTextLine(const QString& text);
 // The number line: a blank (or "-"), the digits, a blank.
 QByteArray configNumberLine(int16_t value);

@@ -59,10 +59,13 @@ bool parseNumber(const QByteArray& token, double* value) {
 // SequentialReader
 
 SequentialReader::SequentialReader(const QString& path) {
-    QFileInfo info(path);
-    if (!info.exists()) fail(failure::FileNotFound, "File not found");
+    struct stat st {};
+    if (path.isEmpty() || ::stat(nativePath(path).constData(), &st) != 0)
+        fail(failure::FileNotFound, "File not found");
+    // Only plain files: a folder, a device or a FIFO under the name could never be read
+    // to its end.
     QFile f(path);
-    if (info.isDir() || !f.open(QIODevice::ReadOnly))
+    if (!S_ISREG(st.st_mode) || !f.open(QIODevice::ReadOnly))
         fail(failure::PathFileAccessError, "Path/File access error");
     data_ = f.readAll();
     open_ = true;

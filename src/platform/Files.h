@@ -9,13 +9,16 @@ namespace lv {
 
 // A file opened for sequential input ("Input #"), read item by item:
 // - blanks before an item are skipped;
-// - a text item that begins with a double quote runs to the next double quote;
+// - a text item that begins with a double quote runs to the next double quote (a doubled
+//   quote inside stands for one quote); what follows it up to the comma or line end is
+//   not part of it;
 // - any other text item runs to the next comma or line end (CR LF, CR or LF alone),
-//   which is consumed;
+//   which is consumed; blanks at its end are dropped;
 // - a number item ends at a blank, a comma or the line end; blanks behind it and the
 //   comma or line end that follows are consumed; a non-number reads as 0;
 // - reading past the end of the file fails (62, "Input past end of file").
-// Opening a missing file fails (53, "File not found").
+// Opening a missing file fails (53, "File not found"); a folder, a device or a file that
+// cannot be read fails (75).
 class SequentialReader {
 public:
     explicit SequentialReader(const QString& path);

@@ -92,15 +92,16 @@ bool readProfileFile(const std::string& fileName, std::string* out) {
 
 // Finds key in the first section named section. Returns true with the value (blanks
 // around it and one pair of enclosing quotes dropped, cut at a NUL byte) when the key
-// has one; false when the section or the key is missing or the key's line has no "=".
+// is there; false when the section or the key is missing.
 bool findValue(const std::string& data, std::string_view section, std::string_view key,
                std::string* value) {
     section = trim(section);
     key = trim(key);
     if (key.empty()) return false;
-    // Lines before the first section header belong to a section without a name.
-    bool inSection = section.empty();
-    bool seenSection = inSection;
+    // Lines before the first section header belong to no section at all; "[]" is the
+    // section with the empty name.
+    bool inSection = false;
+    bool seenSection = false;
     const char* p = data.data();
     const char* end = p + data.size();
     while (p < end) {
@@ -126,11 +127,10 @@ bool findValue(const std::string& data, std::string_view section, std::string_vi
         }
         if (!inSection) continue;
 
+        // A line without "=" is no key (a comment, a stray word): passed over.
         const size_t eq = line.find('=');
-        const std::string_view name = trim(line.substr(0, eq));
-        if (!sameName(name, key)) continue;
-        // The first line of the key decides, even when it holds no "=".
-        if (eq == std::string_view::npos) return false;
+        if (eq == std::string_view::npos) continue;
+        if (!sameName(trim(line.substr(0, eq)), key)) continue;
         std::string_view v = trim(line.substr(eq + 1));
         const size_t nul = v.find('\0');
         if (nul != std::string_view::npos) v = trim(v.substr(0, nul));
