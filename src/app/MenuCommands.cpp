@@ -1,0 +1,69 @@
+// The commands of the hidden menus: About, Full Screen, How to use (the help file), Exit.
+#include "app/AboutForm.h"
+#include "app/Globals.h"
+#include "app/LanguageReader.h"
+#include "app/MainForm.h"
+#include "app/OptionsDialog.h"
+#include "platform/Path.h"
+#include "platform/Services.h"
+
+namespace lv {
+
+namespace {
+
+// Marks the dialog busy while a menu command runs (Exit unloads it from inside).
+class MenuCommandScope {
+public:
+    explicit MenuCommandScope(int& depth) : depth_(depth) { ++depth_; }
+    ~MenuCommandScope() { --depth_; }
+    MenuCommandScope(const MenuCommandScope&) = delete;
+    MenuCommandScope& operator=(const MenuCommandScope&) = delete;
+
+private:
+    int& depth_;
+};
+
+HWND handleOf(QWidget* w) { return sys().windowing ? sys().windowing->HandleOf(w) : 0; }
+
+}  // namespace
+
+void OptionsDialog::aboutMenu_Click() {
+    MenuCommandScope scope(handlerDepth_);
+    AboutForm& about = AboutForm::instance();
+    about.setWindowIcon(windowIcon());
+    sys().modal->ShowModal(&about);
+}
+
+void OptionsDialog::fullScreenMenu_Click() {
+    MenuCommandScope scope(handlerDepth_);
+    MainForm::instance().FullScreen();
+}
+
+void OptionsDialog::howToUseMenu_Click() {
+    MenuCommandScope scope(handlerDepth_);
+    // The help file is named after the language file: English.ini -> English.chm. A
+    // language setting that holds a folder part names no help file of ours.
+    bool found = false;
+    if (languageFile.size() >= 4 && !languageFile.contains(QLatin1Char('/')) &&
+        !languageFile.contains(QLatin1Char('\\'))) {
+        const QString help =
+            joinPath(sys().process->AppPath(), languageFile.left(languageFile.size() - 4) + QStringLiteral(".chm"));
+        const intptr_t result = sys().shell->ShellExecuteA(handleOf(this), "", help.toStdString(), "", "",
+                                                           SW_SHOWMAXIMIZED);
+        found = result > 32;
+    }
+    if (!found) {
+        sys().modal->MsgBox(SetCaptionfromINI(QStringLiteral("019"), QStringLiteral("Can't find the help file.")),
+                            vbOKOnly | vbCritical, SetCaptionfromINI(QStringLiteral("010"), QStringLiteral("Error")));
+    }
+}
+
+void OptionsDialog::exitCommand_Click() {
+    MenuCommandScope scope(handlerDepth_);
+    int16_t cancel = 0;
+    MainForm::instance().Form_Unload(cancel);
+    // Ends whatever the unload routine left in cancel.
+    sys().process->End();
+}
+
+}  // namespace lv
