@@ -311,7 +311,7 @@ TEST_F(Snapshot, FailuresAfterTheSpaceTestEndSilently) {
 
     // A picture that cannot be loaded: the clipboard is already empty, the file stays.
     env.process.onSleep = [this](uint32_t) {
-        QFile f(joinPath(tempDir, "IMG_00001.jpg"));
+        QFile f(joinPath(folder(), "IMG_00001.jpg"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not yet a picture");
     };
