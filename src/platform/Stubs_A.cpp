@@ -28,8 +28,6 @@ void FileList::setPath(const QString& f) { folder_ = f; }
 void FileList::refresh() {}
 QString FileList::List(int) const { throw notYet(); }
 uint32_t GetPrivateProfileStringA(const std::string&, const std::string&, const std::string&, char*, uint32_t, const std::string&) { throw notYet(); }
-std::unique_ptr<IRegistry> makeHiveRegistry(const QString&) { return nullptr; }
-QString defaultHivePath() { return {}; }
 std::unique_ptr<IDrives> makeLinuxDrives() { return nullptr; }
 std::unique_ptr<IProcess> makeLinuxProcess(int, char**) { return nullptr; }
 std::unique_ptr<IModal> makeQtModal() { return nullptr; }
