@@ -15,6 +15,7 @@
 #include "app/MainForm.h"
 #include "app/dvdBarForm.h"
 #include "fakes/FakeEnv.h"
+#include "skin/SkinMovie.h"
 
 using namespace lv;
 
@@ -232,6 +233,27 @@ TEST_F(Hooking, MenuStaysShutWhileHookedAndOpensAgainAfterRestore) {
     EXPECT_EQ(skin->menuOpens, 1);
     EXPECT_TRUE(skin->menu.isVisible());
     skin->menu.hide();
+}
+
+TEST_F(Hooking, TheSkinPlayersOwnMenuStaysShutWhileHooked) {
+    auto skin = makeQmlSkinMovie(form.get());
+    QWidget* view = skin->widget();
+    view->setGeometry(0, 0, 200, 100);
+    form->show();
+    ASSERT_TRUE(FindFlashWindow(handleOf(form.get())));
+    EXPECT_EQ(flashWindow, handleOf(view));
+    SetFlashHook2(flashWindow, true);
+    pressRight(view);
+    releaseRight(view);
+    key(view, QEvent::KeyPress, Qt::Key_Menu);
+    EXPECT_EQ(view->findChild<QMenu*>(QStringLiteral("skinMenu")), nullptr);
+
+    SetFlashHook2(flashWindow, false);
+    pressRight(view);
+    auto* menu = view->findChild<QMenu*>(QStringLiteral("skinMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
 }
 
 TEST_F(Hooking, RestoreBeforeAnyInstallDoesNothing) {
