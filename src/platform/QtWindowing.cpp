@@ -98,7 +98,9 @@ bool translate(HWND window, QEvent* event, uint32_t& message, WPARAM& wParam, LP
         if (vk == 0) return false;
         message = down ? WM_KEYDOWN : WM_KEYUP;
         wParam = vk;
-        uint32_t bits = 1u | ((ke->nativeScanCode() & 0xFFu) << 16);
+        // Repeat count and transition bits; X key codes are no Windows scan codes, so
+        // the scan-code bits stay 0.
+        uint32_t bits = 1u;
         if (down && ke->isAutoRepeat()) bits |= 1u << 30;
         if (!down) bits |= (1u << 30) | (1u << 31);
         lParam = static_cast<LPARAM>(bits);
