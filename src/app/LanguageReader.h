@@ -1,6 +1,9 @@
 #pragma once
 // Texts by language key, with the caller's English text as the default, and the error log.
 #include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
 
 namespace lv {
 
@@ -10,5 +13,13 @@ namespace lv {
 QString SetCaptionfromINI(const QString& key, const QString& defaultText);
 // Appends one record to "\errorlog.txt"; never fails towards its caller.
 void WriteErrorLog(const QString& message);
+
+// The profile-string reader the lookup calls (GetPrivateProfileStringA's shape). Tests put
+// their own in to reach the lookup's failure path; an empty one restores the platform's.
+using ProfileStringReader =
+    std::function<uint32_t(const std::string& section, const std::string& key,
+                           const std::string& defaultText, char* buffer, uint32_t size,
+                           const std::string& fileName)>;
+void setProfileStringReader(ProfileStringReader reader);
 
 }  // namespace lv

@@ -32,6 +32,11 @@ public:
     virtual int VersionRevision() = 0;
 };
 
+class IDrives;
+
 std::unique_ptr<IProcess> makeLinuxProcess(int argc, char** argv);
+// As above; a command line that is one argument naming the mount point of an optical drive
+// or of a drive-table entry becomes that drive's root ("D:\"), the form AutoPlay hands over.
+std::unique_ptr<IProcess> makeLinuxProcess(int argc, char** argv, IDrives* drives);
 
 }  // namespace lv

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "EnvGuard.h"
 
 using namespace lv;
 
@@ -64,35 +65,6 @@ QByteArray fileText(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Sets environment variables for one test and puts the old values back.
-class EnvGuard {
-public:
-    void set(const char* name, const QString& value) {
-        remember(name);
-        qputenv(name, value.toUtf8());
-    }
-    void unset(const char* name) {
-        remember(name);
-        qunsetenv(name);
-    }
-    ~EnvGuard() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                qputenv(it->first.c_str(), *it->second);
-            else
-                qunsetenv(it->first.c_str());
-        }
-    }
-
-private:
-    void remember(const char* name) {
-        saved_.emplace_back(name, qEnvironmentVariableIsSet(name)
-                                      ? std::optional<QByteArray>(qgetenv(name))
-                                      : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<QByteArray>>> saved_;
-};
 
 }  // namespace
 

@@ -1,0 +1,305 @@
+#include "Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Failure.h"
+
+namespace lv {
+
+namespace {
+
+[[noreturn]] void fail(int number, const char* description) {
+    throw RuntimeFailure(number, description);
+}
+
+[[noreturn]] void pastEnd() { fail(failure::InputPastEndOfFile, "Input past end of file"); }
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+
+// A number as the files hold it: optional sign, digits with an optional fraction, an
+// optional exponent. Anything else is not a number.
+bool parseNumber(const QByteArray& token, double* value) {
+    const char* p = token.constData();
+    const char* end = p + token.size();
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    int digits = 0;
+    while (p < end && *p >= '0' && *p <= '9') ++p, ++digits;
+    if (p < end && *p == '.') {
+        ++p;
+        while (p < end && *p >= '0' && *p <= '9') ++p, ++digits;
+    }
+    if (digits == 0) return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-')) ++p;
+        int expDigits = 0;
+        while (p < end && *p >= '0' && *p <= '9') ++p, ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    if (p != end) return false;
+    bool ok = false;
+    *value = token.toDouble(&ok);  // locale-independent; infinity on overflow
+    return ok || std::isinf(*value);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// SequentialReader
+
+SequentialReader::SequentialReader(const QString& path) {
+    QFileInfo info(path);
+    if (!info.exists()) fail(failure::FileNotFound, "File not found");
+    QFile f(path);
+    if (info.isDir() || !f.open(QIODevice::ReadOnly))
+        fail(failure::PathFileAccessError, "Path/File access error");
+    data_ = f.readAll();
+    open_ = true;
+}
+
+SequentialReader::~SequentialReader() = default;
+
+void SequentialReader::close() {
+    data_.clear();
+    pos_ = 0;
+    open_ = false;
+}
+
+bool SequentialReader::isOpen() const { return open_; }
+
+QString SequentialReader::inputText() {
+    if (!open_) fail(failure::BadFileNameOrNumber, "Bad file name or number");
+    const qsizetype n = data_.size();
+    while (pos_ < n && isBlank(data_[pos_])) ++pos_;
+    if (pos_ >= n) pastEnd();
+
+    QByteArray text;
+    if (data_[pos_] == '"') {
+        // Runs to the closing quote, line ends included; a doubled quote inside stands
+        // for one quote (that is how our writer stores texts holding quotes).
+        ++pos_;
+        while (pos_ < n) {
+            const char c = data_[pos_++];
+            if (c == '"') {
+                if (pos_ < n && data_[pos_] == '"') {
+                    text += '"';
+                    ++pos_;
+                    continue;
+                }
+                break;
+            }
+            text += c;
+        }
+        // Whatever stands between the closing quote and the next comma or line end is
+        // not part of the item.
+        while (pos_ < n && data_[pos_] != ',' && !isLineEnd(data_[pos_])) ++pos_;
+    } else {
+        const qsizetype start = pos_;
+        while (pos_ < n && data_[pos_] != ',' && !isLineEnd(data_[pos_])) ++pos_;
+        qsizetype stop = pos_;
+        while (stop > start && isBlank(data_[stop - 1])) --stop;
+        text = data_.mid(start, stop - start);
+    }
+    // The delimiter: a comma, CR LF, or CR or LF alone.
+    if (pos_ < n) {
+        if (data_[pos_] == ',') {
+            ++pos_;
+        } else if (data_[pos_] == '\r') {
+            ++pos_;
+            if (pos_ < n && data_[pos_] == '\n') ++pos_;
+        } else if (data_[pos_] == '\n') {
+            ++pos_;
+        }
+    }
+    return QString::fromUtf8(text);
+}
+
+int16_t SequentialReader::inputInt16() {
+    if (!open_) fail(failure::BadFileNameOrNumber, "Bad file name or number");
+    const qsizetype n = data_.size();
+    while (pos_ < n && isBlank(data_[pos_])) ++pos_;
+    if (pos_ >= n) pastEnd();
+
+    const qsizetype start = pos_;
+    while (pos_ < n && !isBlank(data_[pos_]) && data_[pos_] != ',' && !isLineEnd(data_[pos_]))
+        ++pos_;
+    const QByteArray token = data_.mid(start, pos_ - start);
+    while (pos_ < n && isBlank(data_[pos_])) ++pos_;
+    if (pos_ < n) {
+        if (data_[pos_] == ',') {
+            ++pos_;
+        } else if (data_[pos_] == '\r') {
+            ++pos_;
+            if (pos_ < n && data_[pos_] == '\n') ++pos_;
+        } else if (data_[pos_] == '\n') {
+            ++pos_;
+        }
+    }
+
+    // An empty item (an empty line) and an item that is not a number read as 0.
+    double value = 0;
+    if (!parseNumber(token, &value)) return 0;
+    // Fractions round half to even, as an integer conversion of the classic runtime does.
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= -32768.0 && rounded <= 32767.0)) fail(failure::Overflow, "Overflow");
+    return static_cast<int16_t>(rounded);
+}
+
+// ---------------------------------------------------------------------------------------
+// SequentialWriter
+
+SequentialWriter::SequentialWriter(const QString& path) {
+    f_ = std::fopen(nativePath(path).constData(), "wb");
+    if (!f_) fail(failure::PathFileAccessError, "Path/File access error");
+}
+
+SequentialWriter::~SequentialWriter() {
+    if (f_) std::fclose(f_);
+}
+
+void SequentialWriter::printLine(const QByteArray& bytes) {
+    if (!f_) fail(failure::BadFileNameOrNumber, "Bad file name or number");
+    QByteArray line = bytes;
+    line += "\r\n";
+    if (std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), f_) !=
+        static_cast<size_t>(line.size()))
+        fail(failure::PathFileAccessError, "Path/File access error");
+}
+
+void SequentialWriter::close() {
+    if (!f_) return;
+    std::FILE* f = f_;
+    f_ = nullptr;
+    // A write that only fails when the buffer is flushed (a full disk) is reported here.
+    if (std::fclose(f) != 0) fail(failure::PathFileAccessError, "Path/File access error");
+}
+
+// ---------------------------------------------------------------------------------------
+// Single calls
+
+void appendToFile(const QString& path, const QByteArray& bytes) {
+    std::FILE* f = std::fopen(nativePath(path).constData(), "ab");
+    if (!f) fail(failure::PathFileAccessError, "Path/File access error");
+    const size_t written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
+    const int closed = std::fclose(f);
+    if (written != static_cast<size_t>(bytes.size()) || closed != 0)
+        fail(failure::PathFileAccessError, "Path/File access error");
+}
+
+void deleteFile(const QString& path) {
+    const QByteArray p = nativePath(path);
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(p.constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        fail(failure::FileNotFound, "File not found");
+    // unlink removes a link itself, never what it points to.
+    if (::unlink(p.constData()) != 0) fail(failure::PathFileAccessError, "Path/File access error");
+}
+
+bool fileExists(const QString& path) {
+    if (path.isEmpty()) return false;
+    struct stat st {};
+    return ::lstat(nativePath(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// ---------------------------------------------------------------------------------------
+// FileList
+
+namespace {
+
+// '*' any run, '?' one character; compared after case folding.
+bool wildcardMatch(const QString& name, const QString& pattern) {
+    const QString n = name.toCaseFolded();
+    const QString p = pattern.toCaseFolded();
+    qsizetype ni = 0, pi = 0, starP = -1, starN = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && (p[pi] == QLatin1Char('?') || p[pi] == n[ni])) {
+            ++ni, ++pi;
+        } else if (pi < p.size() && p[pi] == QLatin1Char('*')) {
+            starP = pi++;
+            starN = ni;
+        } else if (starP >= 0) {
+            pi = starP + 1;
+            ni = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == QLatin1Char('*')) ++pi;
+    return pi == p.size();
+}
+
+// A pattern list as the control takes it: "*.jpg;*.png". As on Windows, "name.*" also
+// matches a name without any extension, so "*.*" lists every file.
+bool matchesPattern(const QString& name, const QString& patternList) {
+    const QStringList parts = patternList.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString part : parts) {
+        part = part.trimmed();
+        if (part.isEmpty()) continue;
+        if (wildcardMatch(name, part)) return true;
+        if (part.endsWith(QLatin1String(".*")) && !name.contains(QLatin1Char('.')) &&
+            wildcardMatch(name, part.left(part.size() - 2)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+FileList::FileList(const QString& pattern) : pattern_(pattern) {}
+
+void FileList::setPattern(const QString& pattern) {
+    pattern_ = pattern;
+    if (folder_.isEmpty()) return;
+    try {
+        refresh();
+    } catch (const RuntimeFailure&) {
+        names_.clear();  // the folder went away: nothing of it can be listed
+    }
+}
+
+void FileList::setPath(const QString& folder) {
+    const QString previous = folder_;
+    folder_ = folder;
+    try {
+        refresh();
+    } catch (...) {
+        folder_ = previous;
+        throw;
+    }
+}
+
+void FileList::refresh() {
+    const QFileInfo info(folder_);
+    if (folder_.isEmpty() || !info.isDir() || !info.isReadable() || !info.isExecutable())
+        fail(failure::PathNotFound, "Path not found");
+    // Plain files only: no folders, no links, no devices; hidden files are not listed.
+    const QFileInfoList entries = QDir(folder_).entryInfoList(QDir::Files | QDir::NoSymLinks);
+    QStringList names;
+    for (const QFileInfo& fi : entries)
+        if (!fi.isSymLink() && fi.isFile() && matchesPattern(fi.fileName(), pattern_))
+            names << fi.fileName();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    names_ = names;
+}
+
+QString FileList::List(int index) const {
+    if (index < 0 || index >= names_.size())
+        fail(failure::SubscriptOutOfRange, "Subscript out of range");
+    return names_[index];
+}
+
+}  // namespace lv
