@@ -60,14 +60,6 @@ void writeJpeg(const QString& path, int width, int height, QColor color = Qt::da
 class Snapshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        // TEMPORARY until the hive and the file list land on main.
-        if (!env.registry) GTEST_SKIP() << "no hive yet";
-        {
-            QFile(env.homeDir + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
-            FileList probe(QStringLiteral("probe"));
-            probe.setPath(env.homeDir);
-            if (probe.ListCount() == 0) GTEST_SKIP() << "no file list yet";
-        }
         ASSERT_TRUE(env.registry) << "the in-memory hive";
         recorder = std::make_unique<RecordingRegistry>(*env.registry);
         sys().registry = recorder.get();

@@ -72,14 +72,6 @@ class RealSnapshot : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(kFilm)) << "fixture missing: " << kFilm.toStdString();
-        // TEMPORARY until the hive and the file list land on main.
-        if (!env.registry) GTEST_SKIP() << "no hive yet";
-        {
-            QFile(env.homeDir + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
-            FileList probe(QStringLiteral("probe"));
-            probe.setPath(env.homeDir);
-            if (probe.ListCount() == 0) GTEST_SKIP() << "no file list yet";
-        }
         vars.set("XDG_CONFIG_HOME", (env.homeDir + QStringLiteral("/.config")).toUtf8());
         vars.set("GSETTINGS_BACKEND", "keyfile");
 

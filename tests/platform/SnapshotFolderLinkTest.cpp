@@ -27,13 +27,6 @@ TEST(SnapshotFolder, LinksNamedLikeSnapshotsAreNotListed) {
     ASSERT_TRUE(QFile::link(outside.filePath("precious.jpg"), folder.filePath("IMG_x.jpg")));
     ASSERT_TRUE(QFile::link(outside.filePath("album"), folder.filePath("IMG_dir.jpg")));
 
-    // TEMPORARY until the file list lands on main.
-    {
-        FileList probe(QStringLiteral("IMG_00001.jpg"));
-        probe.setPath(folder.path());
-        if (probe.ListCount() == 0) GTEST_SKIP() << "no file list yet";
-    }
-
     FileList list(QStringLiteral("IMG_*.jpg"));
     list.setPath(folder.path());
     EXPECT_EQ(list.names(), QStringList{QStringLiteral("IMG_00001.jpg")});
