@@ -68,7 +68,8 @@ echo "-- a second start shows its warning and ends"
 second=$!
 wait_until 20 xdotool search --onlyvisible --name '^Warning$' || fail "no warning from the second start"
 import -display "$DISPLAY" -window root "$out/second-start.png"
-xdotool key --window "$(xdotool search --onlyvisible --name '^Warning$' | head -1)" Return
+for w in $(xdotool search --onlyvisible --name "^Warning$"); do xdotool windowfocus "$w" 2>/dev/null || true; done
+xdotool key Return
 wait_until 10 bash -c "! kill -0 $second 2>/dev/null" || fail "the second start does not end"
 kill -0 "$pid" || fail "the first instance ended too"
 
