@@ -60,6 +60,8 @@ protected:
 // ---- The controls in their design state ----
 
 TEST_F(OptionsDialogTest, ControlsHaveTheirDesignCaptionsPlacesAndLook) {
+    // Start-up has applied the language; a fresh load shows the design captions.
+    OptionsDialog::unload();
     OptionsDialog& d = dlg();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Options"));
     EXPECT_EQ(d.size(), QSize(401, 417));
