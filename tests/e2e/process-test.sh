@@ -50,7 +50,7 @@ window_shown() { xdotool search --onlyvisible --name '^Lumivue$' >/dev/null 2>&1
 # Mean brightness (0..1) of the middle of the video area.
 video_brightness() {
   import -display "$DISPLAY" -window root -crop 200x150+$((video_x + 127))+$((video_y + 126)) "$work/crop.png" 2>/dev/null
-  convert "$work/crop.png" -colorspace Gray -format '%[fx:mean]' info:
+  "$(command -v /usr/bin/convert || command -v convert)" "$work/crop.png" -colorspace Gray -format '%[fx:mean]' info:
 }
 playing() { [ "$(echo "$(video_brightness) > 0.2" | bc -l)" = 1 ]; }
 fail() { echo "FAIL: $*" >&2; import -display "$DISPLAY" -window root "$out/failure.png" 2>/dev/null || true; exit 1; }
