@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -109,8 +110,10 @@ void VideoStage::toggleFullScreen() {
     homeVisible_ = isVisible();
     homeLayoutIndex_ = -1;
     if (home_ && home_->layout()) homeLayoutIndex_ = home_->layout()->indexOf(this);
+    QScreen* screen = home_ ? home_->screen() : nullptr;
     fullScreen_ = true;
     setParent(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    if (screen) setScreen(screen);  // the screen the video window is on
     showFullScreen();
     raise();
     activateWindow();
@@ -121,6 +124,7 @@ void VideoStage::leaveFullScreen() {
     if (!fullScreen_) return;
     fullScreen_ = false;
     hide();
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
     if (home_) {
         setParent(home_, Qt::Widget);
         if (homeLayoutIndex_ >= 0 && home_->layout()) {

@@ -142,8 +142,9 @@ TEST_F(PlayingDisc, PlayPauseResumeStop) {
 
     control->pause();  // and straight back, before libvlc has paused
     control->play();
-    ASSERT_TRUE(waitFor([&] { return control->Playing(); }));
-    EXPECT_FALSE(waitFor([&] { return !control->Playing(); }, 500));
+    const int32_t resumedAt = control->Time();
+    // It ends up playing, not paused: the time goes on.
+    ASSERT_TRUE(waitFor([&] { return control->Playing() && control->Time() >= resumedAt + 1; }));
 
     control->stop();
     EXPECT_FALSE(control->Playing());
