@@ -104,7 +104,9 @@ protected:
         snapshotTarget = static_cast<int16_t>(target);
         form->SaveOptions();
         ASSERT_EQ(vlcOptions.value(4), QStringLiteral("snapshot-path=") + folder);
-        if (target != 0) ASSERT_EQ(form->tempImages.path(), folder);
+        if (target != 0) {
+            ASSERT_EQ(form->tempImages.path(), folder);
+        }
         form->stage->playlistClear();
         form->stage->addTarget(QStringLiteral("dvd://D:"), vlcOptions, 2, 0);
         form->stage->play();
