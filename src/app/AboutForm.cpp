@@ -10,29 +10,13 @@
 #include <functional>
 
 #include "app/LanguageReader.h"
+#include "app/Twips.h"
 #include "platform/Failure.h"
 #include "platform/Services.h"
 
 namespace lv {
 
-class AboutHandlerScope {
-public:
-    explicit AboutHandlerScope(AboutForm* f) : f_(f) { ++f_->handlerDepth_; }
-    ~AboutHandlerScope() { --f_->handlerDepth_; }
-    AboutHandlerScope(const AboutHandlerScope&) = delete;
-    AboutHandlerScope& operator=(const AboutHandlerScope&) = delete;
-
-private:
-    AboutForm* f_;
-};
-
 namespace {
-
-constexpr int px(int twips) { return twips / 15; }
-
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
 
 // A label that acts on a left click.
 class LinkLabel : public QLabel {
@@ -146,7 +130,7 @@ AboutForm::AboutForm() {
     // Qt entry points: no failure leaves them, and the box outlives its own handler.
     auto entry = [this](void (AboutForm::*handler)()) {
         return [this, handler]() {
-            AboutHandlerScope scope(this);
+            HandlerScope scope(this);
             dropFailures([&] { (this->*handler)(); });
         };
     };
@@ -156,17 +140,6 @@ AboutForm::AboutForm() {
 }
 
 AboutForm::~AboutForm() = default;
-
-void AboutForm::unload() {
-    AboutForm* f = form_.data();
-    if (!f) return;
-    form_ = nullptr;
-    f->hide();
-    if (f->handlerDepth_ > 0)
-        f->deleteLater();
-    else
-        delete f;
-}
 
 void AboutForm::Form_Load() {
     IProcess* process = sys().process;
@@ -189,7 +162,7 @@ void AboutForm::Form_Load() {
 }
 
 void AboutForm::cmdOK_Click() {
-    AboutHandlerScope scope(this);
+    HandlerScope scope(this);
     unload();
 }
 

@@ -28,19 +28,9 @@ public:
     void KivLabel2_Click();
 
     // ---- About box internals ----
-public:
-    // Unloads the box like SingleForm::unload(); isLoaded() is false at once. Called from
-    // inside the box's own handler (its OK button), the object is destroyed only after
-    // that handler has returned.
-    static void unload();
-
 protected:
     void reject() override;                     // Esc presses OK
     void closeEvent(QCloseEvent* event) override;  // the close box unloads too
-
-private:
-    friend class AboutHandlerScope;
-    int handlerDepth_ = 0;
 };
 
 }  // namespace lv

@@ -18,17 +18,38 @@ public:
         return *form_;
     }
     static bool isLoaded() { return !form_.isNull(); }
-    // Unloads the window if it is loaded: closes and destroys it.
+    // Unloads the window if it is loaded: hides and destroys it. isLoaded() is false at
+    // once; called from inside one of the window's own handlers, the object itself is
+    // destroyed only once that handler has returned.
     static void unload() {
         if (T* f = form_.data()) {
             form_ = nullptr;
             f->hide();
-            delete f;
+            if (f->handlerDepth_ > 0)
+                f->deleteLater();
+            else
+                delete f;
         }
     }
 
 protected:
+    // Marks the window busy while one of its handlers runs, so that unloading it from
+    // inside the handler does not destroy the object under the handler's feet.
+    class HandlerScope {
+    public:
+        explicit HandlerScope(SingleForm* f) : f_(f) { ++f_->handlerDepth_; }
+        ~HandlerScope() { --f_->handlerDepth_; }
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+
+    private:
+        SingleForm* f_;
+    };
+
     static inline QPointer<T> form_;
+
+private:
+    int handlerDepth_ = 0;  // > 0 while one of the window's handlers runs
 };
 
 }  // namespace lv

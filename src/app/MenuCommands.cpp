@@ -11,36 +11,24 @@ namespace lv {
 
 namespace {
 
-// Marks the dialog busy while a menu command runs (Exit unloads it from inside).
-class MenuCommandScope {
-public:
-    explicit MenuCommandScope(int& depth) : depth_(depth) { ++depth_; }
-    ~MenuCommandScope() { --depth_; }
-    MenuCommandScope(const MenuCommandScope&) = delete;
-    MenuCommandScope& operator=(const MenuCommandScope&) = delete;
-
-private:
-    int& depth_;
-};
-
 HWND handleOf(QWidget* w) { return sys().windowing ? sys().windowing->HandleOf(w) : 0; }
 
 }  // namespace
 
 void OptionsDialog::aboutMenu_Click() {
-    MenuCommandScope scope(handlerDepth_);
+    HandlerScope scope(this);
     AboutForm& about = AboutForm::instance();
     about.setWindowIcon(windowIcon());
     sys().modal->ShowModal(&about);
 }
 
 void OptionsDialog::fullScreenMenu_Click() {
-    MenuCommandScope scope(handlerDepth_);
+    HandlerScope scope(this);
     MainForm::instance().FullScreen();
 }
 
 void OptionsDialog::howToUseMenu_Click() {
-    MenuCommandScope scope(handlerDepth_);
+    HandlerScope scope(this);
     // The help file is named after the language file: English.ini -> English.chm. A
     // language setting that holds a folder part names no help file of ours.
     bool found = false;
@@ -59,7 +47,7 @@ void OptionsDialog::howToUseMenu_Click() {
 }
 
 void OptionsDialog::exitCommand_Click() {
-    MenuCommandScope scope(handlerDepth_);
+    HandlerScope scope(this);
     int16_t cancel = 0;
     MainForm::instance().Form_Unload(cancel);
     // Ends whatever the unload routine left in cancel.

@@ -9,6 +9,7 @@
 #include "app/Config.h"
 #include "app/Globals.h"
 #include "app/LanguageReader.h"
+#include "app/Twips.h"
 #include "app/MainForm.h"
 #include "folderbrowse/FolderBrowse.h"
 #include "platform/Failure.h"
@@ -17,27 +18,7 @@
 
 namespace lv {
 
-// Marks the dialog busy while one of its handlers runs, so that unloading it from inside
-// the handler does not destroy the object under the handler's feet.
-class OptionsHandlerScope {
-public:
-    explicit OptionsHandlerScope(OptionsDialog* d) : d_(d) { ++d_->handlerDepth_; }
-    ~OptionsHandlerScope() { --d_->handlerDepth_; }
-    OptionsHandlerScope(const OptionsHandlerScope&) = delete;
-    OptionsHandlerScope& operator=(const OptionsHandlerScope&) = delete;
-
-private:
-    OptionsDialog* d_;
-};
-
 namespace {
-
-// Design sizes are in twips; the dialog is laid out in pixels at 96 dots per inch.
-constexpr int px(int twips) { return twips / 15; }
-
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
 
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
@@ -107,17 +88,6 @@ OptionsDialog::OptionsDialog() {
 }
 
 OptionsDialog::~OptionsDialog() = default;
-
-void OptionsDialog::unload() {
-    OptionsDialog* f = form_.data();
-    if (!f) return;
-    form_ = nullptr;
-    f->hide();
-    if (f->handlerDepth_ > 0)
-        f->deleteLater();
-    else
-        delete f;
-}
 
 void OptionsDialog::buildControls() {
     setWindowTitle(QStringLiteral("Options"));
@@ -195,7 +165,7 @@ void OptionsDialog::buildControls() {
     // return even when a handler unloads it.
     auto entry = [this](void (OptionsDialog::*handler)()) {
         return [this, handler]() {
-            OptionsHandlerScope scope(this);
+            HandlerScope scope(this);
             dropFailures([&] { (this->*handler)(); });
         };
     };
@@ -214,7 +184,7 @@ void OptionsDialog::buildControls() {
 }
 
 void OptionsDialog::Form_Load() {
-    OptionsHandlerScope scope(this);
+    HandlerScope scope(this);
     LoadLanguages();
     if (snapshotFolder.isEmpty()) snapshotFolder = MainForm::instance().GetDesktopFolder();
     snapshotPath->setText(snapshotFolder);
@@ -297,7 +267,7 @@ void OptionsDialog::optToDesktop_Click() {
 
 void OptionsDialog::snapshotsBrowse_Click() {
     if (!FolderBrowse1) return;
-    OptionsHandlerScope scope(this);
+    HandlerScope scope(this);
     // The dialog takes no input while the picker is up, and is usable again whatever
     // the picker did.
     struct Reenable {
@@ -314,7 +284,7 @@ void OptionsDialog::snapshotsBrowse_Click() {
 }
 
 void OptionsDialog::CancelButton_Click() {
-    OptionsHandlerScope scope(this);
+    HandlerScope scope(this);
     unload();
 }
 
@@ -326,7 +296,7 @@ void OptionsDialog::closeEvent(QCloseEvent* event) {
 }
 
 void OptionsDialog::OKButton_Click() {
-    OptionsHandlerScope scope(this);
+    HandlerScope scope(this);
 
     ConfigValues v;
     v.languageFile = languageFileOf(availableLanguages->currentIndex());

@@ -95,15 +95,7 @@ private:
     void buildControls();  // the dialog's controls, in their design state
 
     // ---- Dialog internals (options dialog, AutoPlay, menu commands) ----
-public:
-    // Unloads the dialog like SingleForm::unload(); isLoaded() is false at once. Called
-    // from inside one of the dialog's own handlers (Cancel, Exit, a control's signal), the
-    // object is destroyed only after that handler has returned.
-    static void unload();
-
 private:
-    friend class OptionsHandlerScope;
-    int handlerDepth_ = 0;  // > 0 while one of the dialog's handlers runs
     // The language file behind an entry of availableLanguages.
     QString languageFileOf(int index) const;
     // The Linux side of the AutoPlay registration: the desktop entry and the default
