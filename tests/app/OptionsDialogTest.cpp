@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -624,6 +625,43 @@ TEST_F(OptionsDialogTest, TheCancelButtonsOwnClickUnloadsSafely) {
     EXPECT_FALSE(old.isNull());  // destroyed only once back in the event loop
     flushDeferredDeletes();
     EXPECT_TRUE(old.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// The real modal loop: the dialog unloads itself from inside its own exec().
+TEST_F(OptionsDialogTest, CancelInsideTheRealModalLoopUnloadsSafely) {
+    auto qtModal = makeQtModal();
+    ASSERT_NE(qtModal, nullptr);
+    Services s = sys();
+    s.modal = qtModal.get();
+    installServices(s);
+    QPointer<OptionsDialog> shown = &dlg();
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(shown);
+        shown->CancelButton->click();
+    });
+    MainForm::instance().optionsMenuCommand_Click();
+    flushDeferredDeletes();
+    EXPECT_TRUE(shown.isNull());
+    ASSERT_TRUE(OptionsDialog::isLoaded());  // loaded again by the language step
+    EXPECT_EQ(dlg().CancelButton->text(), QStringLiteral("&Cancel"));
+
+    // The About box's OK inside its own modal loop.
+    QPointer<AboutForm> about;
+    QTimer::singleShot(0, [&] {
+        about = &AboutForm::instance();
+        ASSERT_TRUE(about->isVisible());
+        about->cmdOK->click();
+    });
+    dlg().aboutMenu_Click();
+    flushDeferredDeletes();
+    EXPECT_TRUE(about.isNull());
+    EXPECT_FALSE(AboutForm::isLoaded());
+    s.modal = &env.modal;
+    installServices(s);
 }
 
 }  // namespace

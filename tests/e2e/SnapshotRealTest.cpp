@@ -98,23 +98,17 @@ protected:
         form.reset();
     }
 
-    // Opens the film with the option list for a target and waits for its pictures; the
-    // wait inside the snapshot lasts until the engine's file is there.
+    // Opens the film with the option list the video window builds for a target, and
+    // makes the wait inside the snapshot last until the engine's file is there.
     void openFor(int target, const QString& folder) {
         snapshotTarget = static_cast<int16_t>(target);
-        if (target != 0) form->tempImages.setPath(folder);
-        const QStringList options{QStringLiteral("overlay"),
-                                  QStringLiteral("no-overlay"),
-                                  QStringLiteral("snapshot-path=") + snapshotsDir,
-                                  QStringLiteral("no-disable-screensaver"),
-                                  QStringLiteral("snapshot-path=") + folder,
-                                  QStringLiteral("no-osd"),
-                                  QStringLiteral("no-snapshot-preview"),
-                                  QStringLiteral("snapshot-sequential"),
-                                  QStringLiteral("snapshot-prefix=IMG_"),
-                                  QStringLiteral("snapshot-format=jpg")};
+        form->SaveOptions();
+        ASSERT_EQ(vlcOptions.value(4), QStringLiteral("snapshot-path=") + folder);
+        if (target != 0) {
+            ASSERT_EQ(form->tempImages.path(), folder);
+        }
         form->stage->playlistClear();
-        form->stage->addTarget(QStringLiteral("dvd://D:"), options, 2, 0);
+        form->stage->addTarget(QStringLiteral("dvd://D:"), vlcOptions, 2, 0);
         form->stage->play();
         ASSERT_TRUE(waitFor([&] { return form->stage->Playing() && form->stage->Time() >= 1; })) << "never played";
         env.process.onSleep = [folder](uint32_t) { waitFor([&] { return !jpegsIn(folder).isEmpty(); }, 3000); };
