@@ -261,8 +261,8 @@ void MainForm::runFinalSteps() {
 void MainForm::failStartup(const QString& message) {
     dropFailures([&] { sys().modal->MsgBox(message, vbOKOnly | vbCritical, sys().process->AppTitle()); });
     dropFailures([] { splashForm::unload(); });
-    int16_t cancel = 0;
-    dropFailures([&] { Form_Unload(cancel); });
+    // Ending the process releases every window; none is unloaded here, since the one whose
+    // load touched this window first may still be inside that load.
     hide();
     ended_ = true;
     sys().process->End();
