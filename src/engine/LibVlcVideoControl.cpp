@@ -201,7 +201,15 @@ int LibVlcVideoControl::PlaylistCount() { return int(playlist_.size()); }
 // ---- transport --------------------------------------------------------------------
 
 bool LibVlcVideoControl::loaded() const {
-    return libvlc_media_player_get_position(player_) >= 0.f;
+    return hasInput() && libvlc_media_player_get_position(player_) >= 0.f;
+}
+
+// Asked for the position of a player without input, libvlc formats an error message each
+// time; the 10 ms monitor asks all the time while nothing plays, so the state, which is
+// cheap to read, answers first.
+bool LibVlcVideoControl::hasInput() const {
+    const libvlc_state_t state = libvlc_media_player_get_state(player_);
+    return state != libvlc_NothingSpecial && state != libvlc_Stopped;
 }
 
 void LibVlcVideoControl::play() {
@@ -265,6 +273,7 @@ bool LibVlcVideoControl::Playing() {
 }
 
 float LibVlcVideoControl::Position() {
+    if (!hasInput()) return -1.f;
     const float p = libvlc_media_player_get_position(player_);
     return p < 0.f ? -1.f : std::min(p, 1.f);
 }

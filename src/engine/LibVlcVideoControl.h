@@ -91,6 +91,7 @@ private:
     static void checkMedium(const std::string& device, const QString& drive);
     static void releaseItem(Item& item);
     bool loaded() const;
+    bool hasInput() const;
 
     IDrives& drives_;
     libvlc_instance_t* vlc_ = nullptr;
