@@ -20,6 +20,7 @@
 #include "app/dvdBarForm.h"
 #include "engine/VideoControl.h"
 #include "fakes/FakeEnv.h"
+#include "platform/LinuxServices.h"
 #include "platform/Services.h"
 #include "skin/SkinMovie.h"
 
@@ -106,15 +107,8 @@ bool waitFor(F&& condition, int ms = 20000) {
 class MainRoadTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<IDrives> drives;
+    std::unique_ptr<LinuxServices> platform;
     std::unique_ptr<TestProcess> process;
-    std::unique_ptr<IRegistry> registry;
-    std::unique_ptr<IModal> modal;
-    std::unique_ptr<IWindowing> windowing;
-    std::unique_ptr<IDesktop> desktop;
-    std::unique_ptr<IMci> mci;
-    std::unique_ptr<IShell> shell;
-    std::unique_ptr<IClipboard> clipboard;
     QStringList boxes;  // every message box shown, answered at once
     QTimer answerer;
 
@@ -126,44 +120,22 @@ protected:
         qputenv("LUMIVUE_DRIVES", QStringLiteral("D=%1/FILM.iso;E=%1/CDFS.iso").arg(fixtures).toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
 
-        drives = makeLinuxDrives();
-        std::unique_ptr<IProcess> realProcess;
         static char arg0[] = "lumivue_e2e_tests";
         static char* argv[] = {arg0, nullptr};
-        if (drives) realProcess = makeLinuxProcess(1, argv);
-        registry = makeHiveRegistry(dir.filePath(QStringLiteral("config/registry.hive")));
-        modal = makeQtModal();
-        windowing = makeQtWindowing();
-        if (!drives || !realProcess || !registry || !modal || !windowing)
-            GTEST_SKIP() << "the real platform parts are not all built yet";
-        desktop = makeLinuxDesktop(*registry);
-        mci = makeLinuxMci(*drives);
-        shell = makeLinuxShell();
-        clipboard = makeQtClipboard();
-        process = std::make_unique<TestProcess>(std::move(realProcess));
+        platform = std::make_unique<LinuxServices>(1, argv, dir.filePath(QStringLiteral("config/registry.hive")));
+        process = std::make_unique<TestProcess>(std::move(platform->process));
         process->appPath = dir.filePath(QStringLiteral("Lumivue"));
         copyTree(QStringLiteral(LUMIVUE_APP_DIR "/Resources"), process->appPath + QStringLiteral("/Resources"));
         copyTree(QStringLiteral(LUMIVUE_APP_DIR "/Lang"), process->appPath + QStringLiteral("/Lang"));
 
-        Services s;
+        Services s = platform->services();
         s.process = process.get();
-        s.registry = registry.get();
-        s.drives = drives.get();
-        s.modal = modal.get();
-        s.windowing = windowing.get();
-        s.desktop = desktop.get();
-        s.mci = mci.get();
-        s.shell = shell.get();
-        s.clipboard = clipboard.get();
         installServices(s);
-        IDrives* d = drives.get();
+        IDrives* d = platform->drives.get();
         components().makeVideoControl = [d](QWidget* parent) { return makeLibVlcVideoControl(*d, parent); };
         components().makeSkinMovie = [](QWidget* parent) -> std::unique_ptr<SkinMovie> {
-            auto real = makeQmlSkinMovie(parent);
-            if (!real) return nullptr;
-            return std::make_unique<RecordingSkin>(std::move(real));
+            return std::make_unique<RecordingSkin>(makeQmlSkinMovie(parent));
         };
-        if (configPath().isEmpty()) GTEST_SKIP() << "the configuration file is not built yet";
 
         // Answers every message box as soon as it is up, noting its text.
         answerer.setInterval(50);
