@@ -32,6 +32,7 @@ export LUMIVUE_DRIVES="D=$fixtures/FILM.iso"
 export QT_QPA_PLATFORM=xcb
 # A copy of the application folder, so Config.cfg and errorlog.txt stay out of the build.
 cp -r "$1" "$work/Lumivue"
+rm -f "$work/Lumivue/Config.cfg" "$work/Lumivue/errorlog.txt"  # what a run from the build left
 app="$work/Lumivue/Lumivue"
 
 # Where the windows land on a 1280x1024 screen: the 800x100 bar is centred with its
@@ -78,11 +79,31 @@ click $((bar_x + 37)) $((bar_y + 42))
 wait_until 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "power does not end the program"
 pid=""
 
-echo "-- the close button ends it"
+echo "-- the options dialog changes the language"
+# A second language beside English; it sorts after it, so "Down" in the list picks it.
+printf '[Language Pack]\r\n70=Alternativ\r\n71=Sprak\r\n72=Valj sprak:\r\n03=&Ja\r\n04=&Avbryt\r\n032=Volym\r\n' \
+  >"$work/Lumivue/Lang/Svenska.ini"
 "$app" >"$work/run3.log" 2>&1 &
 pid=$!
 wait_until 20 window_shown || fail "no window on the third start"
-sleep 1
+options_shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+click $((bar_x + 723)) $((bar_y + 76))
+wait_until 10 options_shown Options || fail "the options dialog does not open"
+eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Options$' | head -1)")"
+click $((X + 212)) $((Y + 42))   # the language list
+sleep 0.5
+xdotool key Down Return
+sleep 0.3
+click $((X + 264)) $((Y + 396))  # OK
+wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Options\$' >/dev/null 2>&1" || fail "OK does not close the dialog"
+grep -q '^Svenska.ini' "$work/Lumivue/Config.cfg" || fail "the language is not stored"
+click $((bar_x + 723)) $((bar_y + 76))
+wait_until 10 options_shown Alternativ || fail "the dialog does not show the new language"
+import -display "$DISPLAY" -window root "$out/new-language.png"
+xdotool key Escape
+wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Alternativ\$' >/dev/null 2>&1" || fail "Esc does not close the dialog"
+
+echo "-- the close button ends it"
 click $((bar_x + 781)) $((bar_y + 44))
 wait_until 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "the close button does not end the program"
 pid=""
