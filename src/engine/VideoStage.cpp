@@ -113,7 +113,11 @@ void VideoStage::toggleFullScreen() {
     QScreen* screen = home_ ? home_->screen() : nullptr;
     fullScreen_ = true;
     setParent(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    if (screen) setScreen(screen);  // the screen the video window is on
+    if (screen) {
+        setScreen(screen);  // the screen the video window is on
+        // Covers the screen also where no window manager acts on the full-screen state.
+        setGeometry(screen->geometry());
+    }
     showFullScreen();
     raise();
     activateWindow();
