@@ -36,7 +36,6 @@ constexpr uint32_t MCI_OPEN_TYPE = 0x2000;
 constexpr uint32_t MCI_SET_DOOR_OPEN = 0x100;
 constexpr uint32_t MCI_SET_DOOR_CLOSED = 0x200;
 constexpr uint32_t MCIERR_INVALID_DEVICE_NAME = 263;
-constexpr uint32_t MCIERR_DEVICE_OPEN = 262;
 
 struct MCI_OPEN_PARMS {
     uintptr_t dwCallback = 0;
