@@ -91,7 +91,7 @@ TEST_F(MenuCommandsTest, TheHelpMessageIsInTheChosenLanguage) {
 
 TEST(HelpFile, TheBuiltApplicationFolderHoldsACompiledEnglishHelpFile) {
     QFile f(QStringLiteral(LUMIVUE_APP_DIR "/English.chm"));
-    if (!f.exists()) GTEST_SKIP() << "no CHM compiler on this machine";
+    ASSERT_TRUE(f.exists()) << "the build makes English.chm";
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.read(4), QByteArray("ITSF"));  // the compiled HTML help signature
 }

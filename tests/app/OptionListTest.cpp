@@ -59,7 +59,7 @@ TEST_F(OptionListTest, TheTenTextsFollowTheSettings) {
 }
 
 TEST_F(OptionListTest, TheWallpaperTargetNamesTheWallpaperFolder) {
-    if (!env.registry) GTEST_SKIP() << "the registry is not built yet";
+    ASSERT_TRUE(env.registry);
     const QString folder = env.homeDir + QStringLiteral("/.local/share/Microsoft");
     ASSERT_FALSE(QDir(folder).exists());
     snapshotTarget = 2;
@@ -70,7 +70,7 @@ TEST_F(OptionListTest, TheWallpaperTargetNamesTheWallpaperFolder) {
 }
 
 TEST_F(OptionListTest, TheClipboardTargetCleansOnlySnapshotFilesOfTheTempFolder) {
-    if (!filesBuilt()) GTEST_SKIP() << "the file list is not built yet";
+    ASSERT_TRUE(filesBuilt());
     const QStringList gone{"IMG_0001.jpg", "img_0002.JPG"};
     const QStringList kept{"IMGX.jpg", "IMG_3.png", "other.jpg"};
     for (const QString& n : gone + kept) touch(temp() + QLatin1Char('/') + n);
@@ -89,7 +89,7 @@ TEST_F(OptionListTest, TheClipboardTargetCleansOnlySnapshotFilesOfTheTempFolder)
 }
 
 TEST_F(OptionListTest, TheFileTargetAndAnEmptyFolderDeleteNothing) {
-    if (!filesBuilt()) GTEST_SKIP() << "the file list is not built yet";
+    ASSERT_TRUE(filesBuilt());
     snapshotFolder = temp();
     touch(temp() + QStringLiteral("/IMG_0001.jpg"));
     snapshotTarget = 0;

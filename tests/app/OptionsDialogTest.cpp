@@ -273,7 +273,7 @@ class LanguageListTest : public OptionsDialogTest {
 protected:
     void SetUp() override {
         OptionsDialogTest::SetUp();
-        if (!fileListWorks()) GTEST_SKIP() << "the file list is not built yet";
+        ASSERT_TRUE(fileListWorks());
         clearLanguages(env);
     }
     QStringList entries() {
@@ -365,8 +365,8 @@ class ConfirmTest : public OptionsDialogTest {
 protected:
     void SetUp() override {
         OptionsDialogTest::SetUp();
-        if (!videoWindowWorks()) GTEST_SKIP() << "the video window is not built yet";
-        if (!fileListWorks()) GTEST_SKIP() << "the file list is not built yet";
+        ASSERT_TRUE(videoWindowWorks());
+        ASSERT_TRUE(fileListWorks());
         clearLanguages(env);
         writeLanguage(env, QStringLiteral("English.ini"), {});
         writeLanguage(env, QStringLiteral("Deutsch.ini"), {QStringLiteral("032=Lautstaerke")});

@@ -71,9 +71,6 @@ inline bool languageLookupWorks(const fakes::FakeEnv& env) {
 
 inline bool videoWindowWorks() { return MainForm::instance().stage != nullptr; }
 
-#define LV_REQUIRE(cond, what)                                   \
-    do {                                                         \
-        if (!(cond)) GTEST_SKIP() << what << " is not built yet"; \
-    } while (0)
+#define LV_REQUIRE(cond, what) ASSERT_TRUE(cond) << what
 
 }  // namespace lv::optionstest

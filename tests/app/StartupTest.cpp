@@ -157,7 +157,7 @@ TEST_F(StartupTest, ACommandLineDiscThatFailsItsCheckShowsTheMessageOnce) {
 }
 
 TEST_F(StartupTest, WithoutConfigFileTheDefaultsAreWritten) {
-    if (!configFileBuilt()) GTEST_SKIP() << "the configuration file is not built yet";
+    ASSERT_TRUE(configFileBuilt());
     QFile::remove(configPath());
     start();
     EXPECT_TRUE(QFile::exists(configPath()));
@@ -170,7 +170,7 @@ TEST_F(StartupTest, WithoutConfigFileTheDefaultsAreWritten) {
 }
 
 TEST_F(StartupTest, AThreeLineConfigIsReplacedByTheDefaults) {
-    if (!configFileBuilt()) GTEST_SKIP() << "the configuration file is not built yet";
+    ASSERT_TRUE(configFileBuilt());
     QFile f(configPath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("Deutsch.ini\r\n/tmp\r\n 0 \r\n");
@@ -183,7 +183,7 @@ TEST_F(StartupTest, AThreeLineConfigIsReplacedByTheDefaults) {
 }
 
 TEST_F(StartupTest, AnEmptyFirstLineMeansEnglishInMemoryOnly) {
-    if (!configFileBuilt()) GTEST_SKIP() << "the configuration file is not built yet";
+    ASSERT_TRUE(configFileBuilt());
     QFile f(configPath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("\r\n/tmp\r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n");
@@ -196,7 +196,7 @@ TEST_F(StartupTest, AnEmptyFirstLineMeansEnglishInMemoryOnly) {
 }
 
 TEST_F(StartupTest, AConfigFileThatCannotBeWrittenEndsWithAMessage) {
-    if (!configFileBuilt()) GTEST_SKIP() << "the configuration file is not built yet";
+    ASSERT_TRUE(configFileBuilt());
     // A folder in the file's place: it can be neither read nor replaced, whoever runs this.
     QFile::remove(configPath());
     ASSERT_TRUE(QDir().mkpath(configPath() + QStringLiteral("/keep")));

@@ -116,7 +116,7 @@ protected:
         fakes::FakeEnv::unloadAllForms();
         resetGlobals();
         const QString fixtures = QStringLiteral(LUMIVUE_FIXTURE_DIR);
-        if (!QFile::exists(fixtures + QStringLiteral("/FILM.iso"))) GTEST_SKIP() << "no disc-image fixtures";
+        ASSERT_TRUE(QFile::exists(fixtures + QStringLiteral("/FILM.iso"))) << "the build makes the disc images";
         qputenv("LUMIVUE_DRIVES", QStringLiteral("D=%1/FILM.iso;E=%1/CDFS.iso").arg(fixtures).toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
 
