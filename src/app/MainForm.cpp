@@ -510,8 +510,10 @@ void MainForm::movieTimer_Timer() {
             player->SetVariable(QStringLiteral("_root.KnobPosition"), regionalSingleText(knob, decimalPoint_));
             if (!logoHide->isHidden()) logoHide->hide();
             if (!playButton->isEnabledTo(this)) EnableControls(true);
-            if (gui.GetVariable(QStringLiteral("_level0.dvdName.text")) !=
-                player->GetVariable(QStringLiteral("_root.filename")))
+            // The bar's name first: the two reads may not share one expression, whose
+            // operands the compiler may evaluate in either order.
+            const QString barName = gui.GetVariable(QStringLiteral("_level0.dvdName.text"));
+            if (barName != player->GetVariable(QStringLiteral("_root.filename")))
                 gui.SetVariable(QStringLiteral("_level0.dvdName.text"),
                                 player->GetVariable(QStringLiteral("_root.filename")));
             tmrCheckCD->stop();

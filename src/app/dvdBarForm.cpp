@@ -55,9 +55,11 @@ void dvdBarForm::Form_Load() {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect s = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     move(s.x() + (s.width() - width()) / 2, s.y() + s.height() - height() - 70);
-    gui->widget()->setGeometry(
-        0, 0, pixelsFromText(gui->GetVariable(QStringLiteral("_width")), QStringLiteral("GUI.swf _width")),
-        pixelsFromText(gui->GetVariable(QStringLiteral("_height")), QStringLiteral("GUI.swf _height")));
+    // Width before height: as arguments of one call they would be read in no fixed order.
+    const int movieWidth = pixelsFromText(gui->GetVariable(QStringLiteral("_width")), QStringLiteral("GUI.swf _width"));
+    const int movieHeight =
+        pixelsFromText(gui->GetVariable(QStringLiteral("_height")), QStringLiteral("GUI.swf _height"));
+    gui->widget()->setGeometry(0, 0, movieWidth, movieHeight);
     writeVolumeTexts();
     doorOpen = false;
 }

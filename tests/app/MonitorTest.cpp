@@ -42,6 +42,30 @@ TEST_F(MonitorTest, APlayingTickMirrorsTimeKnobAndDiscName) {
     EXPECT_EQ(static_cast<int>(gui().writes.size()), before + 1);
 }
 
+TEST_F(MonitorTest, APlayingTickComparesTheBarsNameWithTheSkinsFilename) {
+    // The bar's name is read first; Player.swf's filename is read again only to be copied.
+    struct Case {
+        const char* barName;
+        QStringList reads;
+    } cases[] = {
+        {"FILM", {"gui _level0.dvdName.text", "player _root.filename"}},
+        {"FILM (D:)", {"gui _level0.dvdName.text", "player _root.filename", "player _root.filename"}},
+    };
+    play(1, 10, 0.1f);
+    playerSkin().SetVariable(QStringLiteral("_root.filename"), QStringLiteral("FILM"));
+    for (const Case& c : cases) {
+        gui().SetVariable(QStringLiteral("_level0.dvdName.text"), QString::fromLatin1(c.barName));
+        QStringList reads;
+        gui().onRead = [&](const QString& n) { reads << QStringLiteral("gui ") + n; };
+        playerSkin().onRead = [&](const QString& n) { reads << QStringLiteral("player ") + n; };
+        tick();
+        gui().onRead = nullptr;
+        playerSkin().onRead = nullptr;
+        EXPECT_EQ(reads.join(QStringLiteral(", ")), c.reads.join(QStringLiteral(", "))) << c.barName;
+        EXPECT_EQ(gui().var(QStringLiteral("_level0.dvdName.text")), QStringLiteral("FILM")) << c.barName;
+    }
+}
+
 TEST_F(MonitorTest, APausedTickWritesNothing) {
     play(65, 1200, 0.5f);
     tick();

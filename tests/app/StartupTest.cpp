@@ -67,6 +67,24 @@ TEST_F(StartupTest, BringsBothWindowsUpInTheirPlaces) {
     EXPECT_FALSE(bar().windowIcon().isNull());
 }
 
+TEST_F(StartupTest, EachSkinsSizeIsReadWidthFirst) {
+    QStringList reads;
+    components().makeSkinMovie = [this, &reads](QWidget* parent) {
+        auto m = std::make_unique<fakes::FakeSkinMovie>(parent);
+        const QString who = env.skins.empty() ? QStringLiteral("player ") : QStringLiteral("gui ");
+        m->onRead = [&reads, who](const QString& n) {
+            if (n == QLatin1String("_width") || n == QLatin1String("_height")) reads << who + n;
+        };
+        env.skins.push_back(m.get());
+        return std::unique_ptr<SkinMovie>(std::move(m));
+    };
+    start();
+    for (fakes::FakeSkinMovie* m : env.skins) m->onRead = nullptr;
+    // The bar reads its movie's size twice: for the window, then for its skin control.
+    EXPECT_EQ(reads.join(QStringLiteral(", ")),
+              QStringLiteral("player _width, player _height, gui _width, gui _height, gui _width, gui _height"));
+}
+
 TEST_F(StartupTest, ASecondInstanceWarnsInEnglishAndEnds) {
     env.process.prevInstance = true;
     start();

@@ -2,6 +2,7 @@
 // Fakes of the hosted controls: the video control and the skin movies.
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -124,6 +125,8 @@ public:
     std::map<QString, QString> variables;
     std::map<QString, QString> settings;
     QStringList writes;  // "name=value" of every SetVariable, in order
+    // Told the name of every GetVariable, in order, when set.
+    std::function<void(const QString&)> onRead;
     QString movie;
     // Stage sizes by skin file name; the movie's "_width"/"_height" come from here.
     static inline std::map<QString, std::pair<int, int>> sizes{
@@ -152,6 +155,7 @@ public:
         variables[name] = value;
     }
     QString GetVariable(const QString& name) override {
+        if (onRead) onRead(name);
         auto it = variables.find(name);
         return it == variables.end() ? QString() : it->second;
     }
