@@ -212,9 +212,10 @@ void MainForm::Form_Load() {
 bool MainForm::runStartupSteps() {
     IProcess& process = *sys().process;
     if (process.PrevInstance()) {
-        sys().modal->MsgBox(
-            SetCaptionfromINI(QStringLiteral("034"), QStringLiteral("The application is already running.")),
-            vbOKOnly | vbExclamation, SetCaptionfromINI(QStringLiteral("013"), QStringLiteral("Warning")));
+        // The text is looked up before the title, as everywhere.
+        const QString text =
+            SetCaptionfromINI(QStringLiteral("034"), QStringLiteral("The application is already running."));
+        sys().modal->MsgBox(text, vbOKOnly | vbExclamation, SetCaptionfromINI(QStringLiteral("013"), QStringLiteral("Warning")));
         splashForm::unload();
         int16_t cancel = 0;
         dropFailures([&] { Form_Unload(cancel); });

@@ -34,8 +34,8 @@ void MainForm::Snapshot() {
         freeBytesAvailable = available;
     if (freeBytesAvailable < kMinimumFreeBytes) {
         if (IModal* modal = sys().modal)
-            modal->MsgBox(SetCaptionfromINI(QStringLiteral("036"), QStringLiteral("Insufficient disk space.")),
-                          vbOKOnly | vbCritical, SetCaptionfromINI(QStringLiteral("010"), QStringLiteral("Error")));
+            const QString text = SetCaptionfromINI(QStringLiteral("036"), QStringLiteral("Insufficient disk space."));
+            modal->MsgBox(text, vbOKOnly | vbCritical, SetCaptionfromINI(QStringLiteral("010"), QStringLiteral("Error")));
         return;
     }
 

@@ -41,8 +41,8 @@ void OptionsDialog::howToUseMenu_Click() {
         found = result > 32;
     }
     if (!found) {
-        sys().modal->MsgBox(SetCaptionfromINI(QStringLiteral("019"), QStringLiteral("Can't find the help file.")),
-                            vbOKOnly | vbCritical, SetCaptionfromINI(QStringLiteral("010"), QStringLiteral("Error")));
+        const QString text = SetCaptionfromINI(QStringLiteral("019"), QStringLiteral("Can't find the help file."));
+        sys().modal->MsgBox(text, vbOKOnly | vbCritical, SetCaptionfromINI(QStringLiteral("010"), QStringLiteral("Error")));
     }
 }
 
