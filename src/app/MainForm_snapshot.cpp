@@ -33,9 +33,10 @@ void MainForm::Snapshot() {
         drives && drives->GetDiskFreeSpaceExA(snapshotFolder.toStdString(), &available, &total, &totalFree))
         freeBytesAvailable = available;
     if (freeBytesAvailable < kMinimumFreeBytes) {
-        if (IModal* modal = sys().modal)
+        if (IModal* modal = sys().modal) {
             const QString text = SetCaptionfromINI(QStringLiteral("036"), QStringLiteral("Insufficient disk space."));
             modal->MsgBox(text, vbOKOnly | vbCritical, SetCaptionfromINI(QStringLiteral("010"), QStringLiteral("Error")));
+        }
         return;
     }
 
