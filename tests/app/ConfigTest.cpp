@@ -13,31 +13,13 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "fakes/FakeEnv.h"
+#include "fakes/TestFiles.h"
 #include "platform/Failure.h"
 
 using namespace lv;
+using namespace lv::testing;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-int failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeFailure& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // True when this process still holds a descriptor on path.
 bool heldOpen(const QString& path) {

@@ -12,24 +12,15 @@
 #include "app/Globals.h"
 #include "app/LanguageReader.h"
 #include "fakes/FakeEnv.h"
+#include "fakes/TestFiles.h"
 #include "platform/Failure.h"
 
 using namespace lv;
+using namespace lv::testing;
 
 #define BYTES(s) QByteArray(s, sizeof(s) - 1)
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 class LanguageReaderTest : public ::testing::Test {
 protected:

@@ -11,32 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "fakes/TestFiles.h"
 #include "platform/Failure.h"
 #include "platform/Files.h"
 
 using namespace lv;
+using namespace lv::testing;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-int failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeFailure& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // One reader case: the file's bytes, the items read ('T' text, 'N' number) and what each
 // gives; a failure number ends the list at the item that fails.
