@@ -81,6 +81,20 @@ void SequentialReader::close() {
 
 bool SequentialReader::isOpen() const { return open_; }
 
+// The delimiter behind an item: a comma, CR LF, or CR or LF alone.
+void SequentialReader::consumeDelimiter() {
+    const qsizetype n = data_.size();
+    if (pos_ >= n) return;
+    if (data_[pos_] == ',') {
+        ++pos_;
+    } else if (data_[pos_] == '\r') {
+        ++pos_;
+        if (pos_ < n && data_[pos_] == '\n') ++pos_;
+    } else if (data_[pos_] == '\n') {
+        ++pos_;
+    }
+}
+
 QString SequentialReader::inputText() {
     if (!open_) fail(failure::BadFileNameOrNumber, "Bad file name or number");
     const qsizetype n = data_.size();
@@ -114,17 +128,7 @@ QString SequentialReader::inputText() {
         while (stop > start && isBlank(data_[stop - 1])) --stop;
         text = data_.mid(start, stop - start);
     }
-    // The delimiter: a comma, CR LF, or CR or LF alone.
-    if (pos_ < n) {
-        if (data_[pos_] == ',') {
-            ++pos_;
-        } else if (data_[pos_] == '\r') {
-            ++pos_;
-            if (pos_ < n && data_[pos_] == '\n') ++pos_;
-        } else if (data_[pos_] == '\n') {
-            ++pos_;
-        }
-    }
+    consumeDelimiter();
     return QString::fromUtf8(text);
 }
 
@@ -139,16 +143,7 @@ int16_t SequentialReader::inputInt16() {
         ++pos_;
     const QByteArray token = data_.mid(start, pos_ - start);
     while (pos_ < n && isBlank(data_[pos_])) ++pos_;
-    if (pos_ < n) {
-        if (data_[pos_] == ',') {
-            ++pos_;
-        } else if (data_[pos_] == '\r') {
-            ++pos_;
-            if (pos_ < n && data_[pos_] == '\n') ++pos_;
-        } else if (data_[pos_] == '\n') {
-            ++pos_;
-        }
-    }
+    consumeDelimiter();
 
     // An empty item (an empty line) and an item that is not a number read as 0.
     double value = 0;

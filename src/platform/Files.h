@@ -33,6 +33,7 @@ public:
     bool isOpen() const;
 
 private:
+    void consumeDelimiter();
     QByteArray data_;
     qsizetype pos_ = 0;
     bool open_ = false;
