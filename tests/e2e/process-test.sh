@@ -90,10 +90,14 @@ options_shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 click $((bar_x + 723)) $((bar_y + 76))
 wait_until 10 options_shown Options || fail "the options dialog does not open"
 eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Options$' | head -1)")"
-click $((X + 212)) $((Y + 42))   # the language list
-sleep 0.5
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+before=$(visible_windows)
+click $((X + 212)) $((Y + 42))   # the language list opens its pop-up
+wait_until 5 bash -c "[ \$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l) -gt $before ]" ||
+  fail "the language list does not open"
 xdotool key Down Return
-sleep 0.3
+wait_until 5 bash -c "[ \$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l) -le $before ]" ||
+  fail "the language list does not close"
 click $((X + 264)) $((Y + 396))  # OK
 wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Options\$' >/dev/null 2>&1" || fail "OK does not close the dialog"
 grep -q '^Svenska.ini' "$work/Lumivue/Config.cfg" || fail "the language is not stored"
