@@ -13,11 +13,11 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "fakes/FakeEnv.h"
-#include "fakes/TestFiles.h"
+#include "fakes/TestSupport.h"
 #include "platform/Failure.h"
 
 using namespace lv;
-using namespace lv::testing;
+using namespace lv::testsupport;
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "app/Globals.h"
 #include "app/LanguageReader.h"
 #include "fakes/FakeEnv.h"
-#include "fakes/TestFiles.h"
+#include "fakes/TestSupport.h"
 #include "platform/Failure.h"
 
 using namespace lv;
-using namespace lv::testing;
+using namespace lv::testsupport;
 
 #define BYTES(s) QByteArray(s, sizeof(s) - 1)
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "fakes/TestSupport.h"
 #include "app/Components.h"
 #include "app/Config.h"
 #include "app/Globals.h"
@@ -27,6 +28,8 @@
 namespace lv::test {
 
 namespace {
+
+using lv::testsupport::waitFor;
 
 // The real process service, but the application folder is a temporary copy, the command
 // line is the test's, and ending the process is only noted.
@@ -89,17 +92,6 @@ void copyTree(const QString& from, const QString& to) {
         else
             QFile::copy(fi.filePath(), target);
     }
-}
-
-template <class F>
-bool waitFor(F&& condition, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 
+#include "fakes/TestSupport.h"
 #include "app/Components.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
@@ -34,35 +35,7 @@ const QString kFilm = QStringLiteral(LUMIVUE_FIXTURE_DIR "/FILM.iso");
 // The generated film is a PAL disc.
 const QSize kFrame(720, 576);
 
-bool waitFor(const std::function<bool()>& condition, int ms = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-class ScopedEnv {
-public:
-    void set(const char* name, const QByteArray& value) {
-        if (!saved_.count(name))
-            saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        for (auto& [name, value] : saved_) {
-            if (value)
-                qputenv(name.c_str(), *value);
-            else
-                qunsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<QByteArray>> saved_;
-};
+using lv::testsupport::waitFor;
 
 QStringList jpegsIn(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("IMG_*.jpg")}, QDir::Files, QDir::Name);
@@ -131,7 +104,7 @@ protected:
     }
 
     fakes::FakeEnv env;
-    ScopedEnv vars;
+    lv::testsupport::EnvGuard vars;
     std::unique_ptr<IClipboard> clipboard;
     std::unique_ptr<IDesktop> desktop;
     std::unique_ptr<MainForm> form;

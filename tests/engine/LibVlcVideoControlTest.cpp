@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 
+#include "fakes/FakePlatform.h"
+#include "fakes/TestSupport.h"
 #include "engine/LibVlcVideoControl.h"
 #include "engine/VideoStage.h"
 #include "platform/Drives.h"
@@ -30,37 +32,7 @@ const bool kSilent = [] {
     return true;
 }();
 
-// Drive letters mapped to whatever the test names; nothing else of a drive is needed.
-class MappedDrives : public IDrives {
-public:
-    std::map<std::string, std::string> devices;
-    uint32_t GetLogicalDriveStringsA(uint32_t, char*) override { return 0; }
-    uint32_t GetDriveTypeA(const std::string&) override { return DRIVE_CDROM; }
-    int GetVolumeInformationA(const std::string&, char*, uint32_t, uint32_t*, uint32_t*,
-                              uint32_t*, char*, uint32_t) override {
-        return 0;
-    }
-    int GetDiskFreeSpaceExA(const std::string&, uint64_t*, uint64_t*, uint64_t*) override {
-        return 0;
-    }
-    bool FolderExists(const std::string&) override { return false; }
-    std::string DeviceOf(const std::string& letterColon) override {
-        auto it = devices.find(letterColon);
-        return it == devices.end() ? std::string() : it->second;
-    }
-    std::string RootForMountPoint(const std::string&) override { return {}; }
-};
-
-// Waits for a condition while the UI thread keeps handling events.
-bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using lv::testsupport::waitFor;
 
 QStringList playerOptions(const QString& folder2, const QString& folder4) {
     return {QStringLiteral("overlay"),
@@ -79,7 +51,7 @@ class PlayingDisc : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(kFilm)) << "fixture missing: " << kFilm.toStdString();
-        drives.devices["D:"] = kFilm.toStdString();
+        drives.drives['D'].device = kFilm.toStdString();
         window.resize(800, 450);
         control = std::make_unique<LibVlcVideoControl>(drives, &window);
         control->widget()->setGeometry(0, 0, 800, 450);
@@ -98,7 +70,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return control->Time() >= 1; })) << "time never advanced";
     }
 
-    MappedDrives drives;
+    fakes::FakeDrives drives;
     QWidget window;
     std::unique_ptr<LibVlcVideoControl> control;
 };
@@ -273,11 +245,11 @@ TEST(LibVlcVideoControlAddresses, NoDriveOrNoMediumFails) {
     QFile empty(dir.filePath(QStringLiteral("empty.iso")));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
-    MappedDrives drives;
-    drives.devices["D:"] = dir.filePath(QStringLiteral("missing.iso")).toStdString();
-    drives.devices["E:"] = "";
-    drives.devices["F:"] = empty.fileName().toStdString();
-    drives.devices["G:"] = "/dev/null-no-such-device";
+    fakes::FakeDrives drives;
+    drives.drives['D'].device = dir.filePath(QStringLiteral("missing.iso")).toStdString();
+    drives.drives['E'].device = "";
+    drives.drives['F'].device = empty.fileName().toStdString();
+    drives.drives['G'].device = "/dev/null-no-such-device";
     LibVlcVideoControl control(drives, nullptr);
     const char* addresses[] = {"dvd://D:", "dvd://E:", "dvd://F:", "dvd://G:",
                                "dvd://Z:", "dvd://", "file:///etc/passwd", ""};
@@ -292,8 +264,8 @@ TEST(LibVlcVideoControlAddresses, DiscGoneBeforePlayFailsAtPlay) {
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("film.iso"));
     ASSERT_TRUE(QFile::link(kFilm, link));
-    MappedDrives drives;
-    drives.devices["D:"] = link.toStdString();
+    fakes::FakeDrives drives;
+    drives.drives['D'].device = link.toStdString();
     LibVlcVideoControl control(drives, nullptr);
     control.addTarget(QStringLiteral("dvd://d:\\"), {}, 2, 0);  // case and backslash as typed
     ASSERT_TRUE(QFile::remove(link));

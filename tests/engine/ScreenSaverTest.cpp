@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "fakes/FakePlatform.h"
+#include "fakes/TestSupport.h"
 #include "engine/LibVlcVideoControl.h"
 #include "engine/ScreenSaverInhibitor.h"
 #include "platform/Drives.h"
@@ -35,15 +37,7 @@ public slots:
     void UnInhibit(uint cookie) { active.removeAll(cookie); }
 };
 
-bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using lv::testsupport::waitFor;
 
 // Lets the bus deliver whatever is under way.
 void settle() {
@@ -141,31 +135,14 @@ TEST_F(PrivateBus, WithoutTheServiceOrWithoutABusNothingHappens) {
     EXPECT_FALSE(unconnected.held());
 }
 
-class ImageDrive : public IDrives {
-public:
-    uint32_t GetLogicalDriveStringsA(uint32_t, char*) override { return 0; }
-    uint32_t GetDriveTypeA(const std::string&) override { return DRIVE_CDROM; }
-    int GetVolumeInformationA(const std::string&, char*, uint32_t, uint32_t*, uint32_t*,
-                              uint32_t*, char*, uint32_t) override {
-        return 0;
-    }
-    int GetDiskFreeSpaceExA(const std::string&, uint64_t*, uint64_t*, uint64_t*) override {
-        return 0;
-    }
-    bool FolderExists(const std::string&) override { return false; }
-    std::string DeviceOf(const std::string& d) override {
-        return d == "D:" ? std::string(LUMIVUE_FIXTURE_DIR "/FILM.iso") : std::string();
-    }
-    std::string RootForMountPoint(const std::string&) override { return {}; }
-};
-
 // The control uses the session bus the environment names: inhibited while the film
 // plays, released on pause and stop, never with "no-disable-screensaver".
 TEST_F(PrivateBus, FilmKeepsTheScreenSaverAwayWhilePlaying) {
     provideService();
     const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
-    ImageDrive drives;
+    fakes::FakeDrives drives;
+    drives.drives['D'].device = LUMIVUE_FIXTURE_DIR "/FILM.iso";
     {
         LibVlcVideoControl control(drives, nullptr);
         control.addTarget(QStringLiteral("dvd://D:"), {QStringLiteral("disable-screensaver")}, 2, 0);

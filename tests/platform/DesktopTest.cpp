@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 
+#include "fakes/TestSupport.h"
 #include "fakes/FakePlatform.h"
 #include "platform/Desktop.h"
 #include "platform/Failure.h"
@@ -61,27 +62,6 @@ public:
     long RegCloseKey(HKEY) override { return ERROR_SUCCESS; }
 };
 
-// Sets environment variables for the life of the object and puts the old ones back.
-class ScopedEnv {
-public:
-    void set(const char* name, const QByteArray& value) {
-        if (!saved_.count(name))
-            saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        for (auto& [name, value] : saved_) {
-            if (value)
-                qputenv(name.c_str(), *value);
-            else
-                qunsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<QByteArray>> saved_;
-};
-
 class Wallpaper : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -103,7 +83,7 @@ protected:
     }
 
     QTemporaryDir home;
-    ScopedEnv env;
+    lv::testsupport::EnvGuard env;
     DesktopKeyRegistry registry;
     std::unique_ptr<IDesktop> desktop;
 };

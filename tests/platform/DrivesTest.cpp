@@ -9,10 +9,11 @@
 
 #include <string>
 
-#include "EnvGuard.h"
+#include "fakes/TestSupport.h"
 #include "platform/LinuxDrives.h"
 
 using namespace lv;
+using lv::testsupport::EnvGuard;
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "fakes/TestFiles.h"
+#include "fakes/TestSupport.h"
 #include "platform/Failure.h"
 #include "platform/Files.h"
 
 using namespace lv;
-using namespace lv::testing;
+using namespace lv::testsupport;
 
 namespace {
 

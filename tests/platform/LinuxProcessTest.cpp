@@ -12,36 +12,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fakes/TestSupport.h"
 #include "fakes/FakePlatform.h"
 #include "platform/Process.h"
 
 using namespace lv;
 
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray* value) : name_(name) {
-        had_ = qEnvironmentVariableIsSet(name);
-        old_ = qgetenv(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 std::unique_ptr<IProcess> processWith(std::vector<std::string> args, IDrives* drives = nullptr) {
     static std::vector<std::vector<std::string>> keep;  // argv must outlive the call
@@ -101,16 +78,19 @@ TEST(LinuxProcess, MountPointOfADriveBecomesItsRoot) {
 TEST(LinuxProcess, TempIsTheVariableOrTheSystemTempFolder) {
     const QByteArray set = "/some/temp";
     {
-        ScopedEnv env("TEMP", &set);
+        lv::testsupport::EnvGuard env;
+        env.set("TEMP", set);
         EXPECT_EQ(processWith({"Lumivue"})->Environ("TEMP"), "/some/temp");
     }
     {
-        ScopedEnv env("TEMP", nullptr);
+        lv::testsupport::EnvGuard env;
+        env.unset("TEMP");
         EXPECT_EQ(processWith({"Lumivue"})->Environ("TEMP"), QDir::tempPath());
         EXPECT_FALSE(QDir::tempPath().isEmpty());
     }
     const QByteArray other = "value";
-    ScopedEnv env("LUMIVUE_TEST_VARIABLE", &other);
+    lv::testsupport::EnvGuard env;
+    env.set("LUMIVUE_TEST_VARIABLE", other);
     EXPECT_EQ(processWith({"Lumivue"})->Environ("LUMIVUE_TEST_VARIABLE"), "value");
     EXPECT_EQ(processWith({"Lumivue"})->Environ("LUMIVUE_NO_SUCH_VARIABLE"), "");
 }
@@ -126,11 +106,10 @@ TEST(LinuxProcess, AppPathIsTheExecutablesFolderWithoutSeparator) {
 class InstanceLock : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QByteArray runtime = QFile::encodeName(dir.path());
-        env = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", &runtime);
+        env.set("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
     }
     QTemporaryDir dir;
-    std::unique_ptr<ScopedEnv> env;
+    lv::testsupport::EnvGuard env;
 };
 
 TEST_F(InstanceLock, HeldByTheFirstForItsLife) {

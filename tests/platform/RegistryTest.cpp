@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "platform/Registry.h"
-#include "EnvGuard.h"
+#include "fakes/TestSupport.h"
 
 using namespace lv;
+using lv::testsupport::EnvGuard;
 
 namespace {
 
