@@ -1,10 +1,25 @@
 // The playback monitor: what each tick mirrors from the engine into the skins.
-#include <QLocale>
+#include <QPropertyNotifier>
+#include <clocale>
+#include <langinfo.h>
 
 #include "AppFixture.h"
-#include "app/SkinTexts.h"
 
 namespace lv::test {
+
+namespace {
+
+// The decimal separator of the user's regional settings, as the C library reads them from
+// the environment: a source of its own, apart from the Qt locale the program consults.
+QString regionalDecimalPoint() {
+    const locale_t regional = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+    if (regional == static_cast<locale_t>(0)) return QStringLiteral(".");
+    const QString point = QString::fromLocal8Bit(nl_langinfo_l(RADIXCHAR, regional));
+    freelocale(regional);
+    return point;
+}
+
+}  // namespace
 
 class MonitorTest : public AppTest {
 protected:
@@ -29,7 +44,7 @@ TEST_F(MonitorTest, APlayingTickMirrorsTimeKnobAndDiscName) {
     EXPECT_EQ(video().timeElapsed->text(), QStringLiteral("00:01:05/00:20:00"));
     EXPECT_EQ(gui().var(QStringLiteral("_level0.timeElapsed1.text")), QStringLiteral("00:01:05/00:20:00"));
     EXPECT_EQ(playerSkin().var(QStringLiteral("_root.KnobPosition")),
-              regionalSingleText(12.5f, QLocale::system().decimalPoint()));
+              QStringLiteral("12") + regionalDecimalPoint() + "5");
     EXPECT_EQ(gui().var(QStringLiteral("_level0.dvdName.text")), QStringLiteral("FILM"));
     EXPECT_TRUE(video().logoHide->isHidden());
     EXPECT_TRUE(video().playButton->isEnabled());
@@ -103,6 +118,29 @@ TEST_F(MonitorTest, OnlyTheFirstIdleTickAfterPlaybackWritesTheStoppedTexts) {
     EXPECT_EQ(gui().var(QStringLiteral("_level0.dvdName.text")), QStringLiteral("<No DVD Drive is selected>"));
 }
 
+TEST_F(MonitorTest, TheKnobTextIsWrittenWithTheRegionalSeparator) {
+    // The second run of these tests names the separator its locale must give.
+    const QString expected = qEnvironmentVariable("LUMIVUE_TEST_DECIMAL_POINT");
+    if (!expected.isEmpty()) {
+        ASSERT_EQ(regionalDecimalPoint().toStdString(), expected.toStdString())
+            << "the locale of this run is not installed (scripts/deps)";
+    }
+    const QString sep = regionalDecimalPoint();
+    struct Case {
+        float position;
+        QString knob;
+    } cases[] = {
+        {0.125f, "12" + sep + "5"},
+        {1.0f, "100"},
+        {1.5e-7f, "1" + sep + "5E-05"},
+    };
+    for (const Case& c : cases) {
+        play(1, 10, c.position);
+        tick();
+        EXPECT_EQ(playerSkin().var(QStringLiteral("_root.KnobPosition")), c.knob) << c.position;
+    }
+}
+
 TEST_F(MonitorTest, ANegativePositionWhilePlayingCountsAsPlaying) {
     play(1, 10, -0.5f);
     tick();
@@ -111,13 +149,19 @@ TEST_F(MonitorTest, ANegativePositionWhilePlayingCountsAsPlaying) {
 }
 
 TEST_F(MonitorTest, AFailureEndsTheTickWithWhatWasWritten) {
+    tick();  // idle: the watch is armed
+    ASSERT_TRUE(video().tmrCheckCD->isActive());
+    stoppedByUser = true;
     play(30, 60, 0.5f);
     stage().failing.insert(QStringLiteral("Length"));
     EXPECT_NO_THROW(tick());
     EXPECT_EQ(video().timeElapsed->text(), QString());
+    EXPECT_EQ(gui().var(QStringLiteral("_level0.timeElapsed1.text")), QString());
     EXPECT_EQ(playerSkin().var(QStringLiteral("_root.KnobPosition")), QString());
     EXPECT_FALSE(video().logoHide->isHidden());
     EXPECT_FALSE(video().playButton->isEnabled());
+    EXPECT_TRUE(video().tmrCheckCD->isActive());
+    EXPECT_TRUE(stoppedByUser);
     stage().failing.clear();
     tick();
     EXPECT_EQ(video().timeElapsed->text(), QStringLiteral("00:00:30/00:01:00"));
@@ -126,9 +170,13 @@ TEST_F(MonitorTest, AFailureEndsTheTickWithWhatWasWritten) {
 TEST_F(MonitorTest, ArmingAnArmedWatchKeepsItsPeriod) {
     tick();
     ASSERT_TRUE(video().tmrCheckCD->isActive());
-    const int id = video().tmrCheckCD->timerId();
-    tick();
-    EXPECT_EQ(video().tmrCheckCD->timerId(), id);
+    // A restart (stop, then start) would begin a new period; the timer's id cannot tell,
+    // as Qt hands a freed id out again.
+    int restarts = 0;
+    const QPropertyNotifier watch = video().tmrCheckCD->bindableActive().addNotifier([&] { ++restarts; });
+    for (int i = 0; i < 3; ++i) tick();
+    EXPECT_TRUE(video().tmrCheckCD->isActive());
+    EXPECT_EQ(restarts, 0);
 }
 
 }  // namespace lv::test
