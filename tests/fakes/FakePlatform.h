@@ -61,8 +61,9 @@ struct FakeDrive {
     uint32_t type = DRIVE_CDROM;
     std::optional<std::string> label;  // nullopt: no medium (volume information fails)
     std::string fileSystem = "UDF";
-    std::set<std::string> rootFolders;  // upper-case names of root folders ("VIDEO_TS")
+    std::set<std::string> rootFolders;  // upper-case paths from the root ("VIDEO_TS", "BACKUP\\VIDEO_TS")
     std::string device;                 // what the engine opens
+    std::string currentFolder;          // where "D:NAME" (no separator) looks; empty: the root
 };
 
 class FakeDrives : public IDrives {
@@ -73,7 +74,7 @@ public:
     bool freeSpaceFails = false;
     std::vector<std::string> freeSpaceQueries;
 
-    FakeDrives() { drives['C'] = FakeDrive{DRIVE_FIXED, std::string("System"), "ext4", {}, "/"}; }
+    FakeDrives() { drives['C'] = FakeDrive{DRIVE_FIXED, std::string("System"), "ext4", {}, "/", {}}; }
 
     // A video DVD in a drive: label, UDF, VIDEO_TS.
     void insertVideoDisc(char letter, const std::string& label, const std::string& fs = "UDF",
@@ -145,7 +146,10 @@ public:
             const FakeDrive* d = find(path);
             if (!d || !d->label) return false;
             std::string rest = path.substr(2);
-            if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) rest = rest.substr(1);
+            if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/'))
+                rest = rest.substr(1);  // from the root
+            else if (!d->currentFolder.empty())
+                rest = d->currentFolder + "\\" + rest;  // from the drive's current folder
             std::string up;
             for (char c : rest) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             return d->rootFolders.count(up) > 0;
