@@ -267,6 +267,23 @@ TEST_F(AutoPlayTest, ConfirmingWithTheBoxClearRunsTheRemoval) {
     EXPECT_EQ(reg.value(HKEY_CLASSES_ROOT, "DVD\\shell", "")->bytes, "play");
 }
 
+TEST_F(AutoPlayTest, EveryConfirmationFollowsTheBoxEvenWhenItWasNotChanged) {
+    struct Case {
+        int16_t autoPlay;  // in memory, and so in the box
+        bool registeredBefore;
+    } cases[] = {{1, false}, {0, true}};
+    MainForm::instance();  // the start-up first: it reads the settings into memory
+    for (const Case& c : cases) {
+        if (c.registeredBefore) registerAutoPlay(1);
+        ASSERT_EQ(reg.has(HKEY_CLASSES_ROOT, "DVD\\shell\\PlayWithLumivue"), c.registeredBefore);
+        autoPlay = c.autoPlay;
+        OptionsDialog::instance().Form_Load();
+        ASSERT_EQ(OptionsDialog::instance().chkAutoPlay->isChecked(), c.autoPlay != 0);
+        OptionsDialog::instance().OKButton_Click();
+        EXPECT_EQ(reg.has(HKEY_CLASSES_ROOT, "DVD\\shell\\PlayWithLumivue"), c.autoPlay != 0) << c.autoPlay;
+    }
+}
+
 TEST_F(AutoPlayTest, TheHiveTakesTheSameRegistration) {
     LV_REQUIRE(env.registry != nullptr, "the registry hive");
     Services s = sys();
