@@ -117,6 +117,24 @@ TEST_F(BrowsePropertiesTest, ApplyingWithoutEditsWritesTheSameValuesAndNotifiesA
         EXPECT_EQ(first->GetProperty(name), before[name]) << name.toStdString();
 }
 
+TEST_F(BrowsePropertiesTest, LoadingReadsTheElevenPropertiesOfTheFirstControlInTheApplyOrder) {
+    // A control that tells which of its properties are read, in order.
+    class Reading : public FolderBrowse {
+    public:
+        using FolderBrowse::FolderBrowse;
+        QVariant GetProperty(const QString& name) const override {
+            reads << name;
+            return FolderBrowse::GetProperty(name);
+        }
+        mutable QStringList reads;
+    };
+    Reading one(&holder, false), other(&holder, false);
+    BrowseProperties page;
+    page.setSelectedControls({&one, &other});
+    EXPECT_EQ(one.reads, kApplyOrder);
+    EXPECT_TRUE(other.reads.isEmpty());
+}
+
 TEST_F(BrowsePropertiesTest, AClearedCaptionIsAppliedAsEmpty) {
     BrowseProperties page;
     page.setSelectedControls({first.get()});
