@@ -84,9 +84,7 @@ TEST_F(OptionsLayoutTest, EveryTextFitsItsControlAtEveryTextFontOfTheMachine) {
         dialog.show();
         int checked = 0;
         for (QWidget* w : dialog.findChildren<QWidget*>()) {
-            if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QGroupBox*>(w))
-                continue;
-            const QString text = textOf(w);
+            const QString text = textOf(w);  // empty for controls without a caption
             if (text.isEmpty()) continue;
             ++checked;
             const QFontMetrics fm(w->font());
