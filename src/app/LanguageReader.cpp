@@ -81,14 +81,56 @@ QString SetCaptionfromINI(const QString& key, const QString& defaultText) {
     return QString();
 }
 
+QString timeFormatWithoutZone(const QString& format) {
+    QString out;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) {
+            // A quoted literal, copied whole; '' inside it is a quote.
+            qsizetype j = i + 1;
+            while (j < format.size()) {
+                if (format[j] == QLatin1Char('\'')) {
+                    if (j + 1 < format.size() && format[j + 1] == QLatin1Char('\'')) {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            out += format.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('t')) {
+            // The zone, with the brackets around it and the blanks that part it from the rest.
+            while (i < format.size() && format[i] == QLatin1Char('t')) ++i;
+            const QChar open = out.isEmpty() ? QChar() : out.back();
+            const QChar close = i < format.size() ? format[i] : QChar();
+            if ((open == QLatin1Char('(') && close == QLatin1Char(')')) ||
+                (open == QLatin1Char('[') && close == QLatin1Char(']'))) {
+                out.chop(1);
+                ++i;
+            }
+            while (!out.isEmpty() && out.back().isSpace()) out.chop(1);
+            if (out.isEmpty())
+                while (i < format.size() && format[i].isSpace()) ++i;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
 void WriteErrorLog(const QString& message) {
     dropFailures([&] {
         const QString path = joinPath(appFolder(), QStringLiteral("\\errorlog.txt"));
         const QLocale locale = QLocale::system();
         const QString date =
             QStringLiteral("Date: ") + locale.toString(QDate::currentDate(), QLocale::ShortFormat);
-        const QString time =
-            QStringLiteral("Time: ") + locale.toString(QTime::currentTime(), QLocale::LongFormat);
+        const QString time = QStringLiteral("Time: ") +
+                             locale.toString(QTime::currentTime(), timeFormatWithoutZone(
+                                                                       locale.timeFormat(QLocale::LongFormat)));
         // The record begins with a line break inside its first item, so each record shows
         // as a line holding a lone double quote and a line holding the rest.
         QByteArray record = logItem(QStringLiteral("\r\n") + date);

@@ -14,6 +14,10 @@ QString SetCaptionfromINI(const QString& key, const QString& defaultText);
 // Appends one record to "\errorlog.txt"; never fails towards its caller.
 void WriteErrorLog(const QString& message);
 
+// A time format without its time-zone parts: the log's time is the user's long time
+// format less the zone ("HH:mm:ss t" gives "HH:mm:ss").
+QString timeFormatWithoutZone(const QString& format);
+
 // The profile-string reader the lookup calls (GetPrivateProfileStringA's shape). Tests put
 // their own in to reach the lookup's failure path; an empty one restores the platform's.
 using ProfileStringReader =

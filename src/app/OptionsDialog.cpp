@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QPalette>
 
+#include <initializer_list>
+
 #include "app/Config.h"
 #include "app/Globals.h"
 #include "app/LanguageReader.h"
@@ -289,6 +291,16 @@ void OptionsDialog::CancelButton_Click() {
 }
 
 void OptionsDialog::reject() { CancelButton_Click(); }
+
+void OptionsDialog::showEvent(QShowEvent* event) {
+    // Fonts and captions are final by now: the language may have changed the captions
+    // since the controls were placed.
+    for (QWidget* w : std::initializer_list<QWidget*>{languageLabel, optToFile, snapshotsBrowse, optToClipboard,
+                                                      optToDesktop, chkOverlay, chkScreenSaver, chkAutoPlay,
+                                                      OKButton, CancelButton})
+        growToText(w);
+    QDialog::showEvent(event);
+}
 
 void OptionsDialog::closeEvent(QCloseEvent* event) {
     event->accept();

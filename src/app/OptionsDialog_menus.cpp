@@ -160,8 +160,10 @@ void OptionsDialog::dvdsList_Click(int16_t& index) {
         }
     }
     if (failed) {
-        // The disc watch leaves this disc alone until it has been taken out.
-        video.rejectedDiscDrive_ = currentDrive;
+        // The disc watch leaves a disc it would offer again alone until it has been taken
+        // out. A drive that showed no video folder holds no such disc: one put in while
+        // the message shows is opened.
+        if (hasVideoFolder) video.rejectedDiscDrive_ = currentDrive;
         video.timeElapsed->setText(QString());
         gui.SetVariable(QStringLiteral("_level0.dvdName.text"), QStringLiteral("<No DVD Drive is selected>"));
         player.SetVariable(QStringLiteral("_root.filename"), QStringLiteral("Lumivue"));

@@ -1,6 +1,7 @@
 #include "platform/FolderPicker.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -22,6 +23,8 @@
 namespace lv {
 
 namespace {
+
+constexpr int kListingDeadlineMs = 3000;
 
 bool isUnder(const QString& path, const QString& folder) {
     if (folder == QLatin1String("/")) return path.startsWith(QLatin1Char('/'));
@@ -154,8 +157,31 @@ FolderPickerDialog::FolderPickerDialog(const QString& rootPath, const QString& t
 
     // Start at the root, or at the desktop when there is none.
     selectPath(rootPath_.isEmpty() ? desktopFolder() : rootPath_);
-    if (tree_->currentIndex().isValid()) tree_->expand(tree_->currentIndex());
+    if (tree_->currentIndex().isValid()) {
+        tree_->expand(tree_->currentIndex());
+        // A root heads the tree, always in view; the desktop stands deep in it.
+        if (rootPath_.isEmpty()) listFoldersAbove(selectedPath());
+    }
     updateOk();
+}
+
+void FolderPickerDialog::listFoldersAbove(const QString& path) {
+    // Folders are listed in the background, and every folder listed above the selected
+    // one pushes it down, out of view. The picker opens on it only once the folders on
+    // its way are listed in full; a slow file system gets a few seconds, after which the
+    // selection is kept in view as the rest arrives.
+    QStringList pending;
+    for (QString p = QFileInfo(path).path(); !pending.contains(p); p = QFileInfo(p).path()) pending << p;
+    QEventLoop loop;
+    connect(model_, &QFileSystemModel::directoryLoaded, &loop, [&](const QString& loaded) {
+        pending.removeAll(QDir::cleanPath(loaded));
+        if (pending.isEmpty()) loop.quit();
+    });
+    QTimer::singleShot(kListingDeadlineMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The model sorts what arrived on a later turn of the event loop; sort it now.
+    model_->sort(0);
+    tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 FolderPickerDialog::~FolderPickerDialog() = default;

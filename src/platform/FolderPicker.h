@@ -63,6 +63,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Waits (briefly) until the folders above path are listed, then shows path in view.
+    void listFoldersAbove(const QString& path);
     void currentChanged(const QModelIndex& current);
     void updateOk();
     QString resolveTyped(const QString& text) const;

@@ -3,12 +3,32 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 
 #include "Modal.h"
 
 namespace lv {
 
 namespace {
+
+// A pop-up's items are chosen with the left mouse button only: the other buttons' clicks
+// on the menu are dropped (a click outside it still closes it).
+class LeftButtonOnly : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick: {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                auto* menu = static_cast<QMenu*>(watched);
+                return mouse->button() != Qt::LeftButton && menu->rect().contains(mouse->position().toPoint());
+            }
+            default:
+                return false;
+        }
+    }
+};
 
 class QtModal : public IModal {
 public:
@@ -37,7 +57,11 @@ public:
     }
 
     void PopupMenu(QMenu* menu) override {
-        if (menu) menu->exec(QCursor::pos());
+        if (!menu) return;
+        LeftButtonOnly filter;
+        menu->installEventFilter(&filter);
+        menu->exec(QCursor::pos());
+        menu->removeEventFilter(&filter);
     }
 
     void ShowModal(QDialog* dialog) override {

@@ -201,6 +201,43 @@ TEST_F(DiscWatchTest, ADiscInsertedIntoTheChosenDriveOpensByItself) {
     EXPECT_EQ(gui().var(QStringLiteral("_level0.dvdName.text")), QStringLiteral("FILM"));
 }
 
+TEST_F(DiscWatchTest, AFilmPutInWhileTheMessageShowsOpensOnceItIsClosed) {
+    // What the drive held when it was chosen: nothing the watch would offer.
+    struct Case {
+        const char* name;
+        std::function<void(fakes::FakeDrives&)> before;
+    } cases[] = {
+        {"no disc", [](fakes::FakeDrives& d) { d.drives['D'] = fakes::FakeDrive{}; }},
+        {"a data disc", [](fakes::FakeDrives& d) { d.insertVideoDisc('D', "DATA", "UDF", false); }},
+    };
+    for (const Case& c : cases) {
+        env.modal.boxes.clear();
+        stage().calls.clear();
+        c.before(env.drives);
+        // The user puts the film in while the message is up; the timers keep ticking.
+        env.modal.whileBoxShown = [this] {
+            env.drives.insertVideoDisc('D', "FILM");
+            for (int i = 0; i < 3; ++i) {
+                video().movieTimer_Timer();
+                video().tmrCheckCD_Timer();
+            }
+        };
+        chooseDrive(0);
+        env.modal.whileBoxShown = nullptr;
+        EXPECT_EQ(boxTexts(), std::vector<QString>{invalid}) << c.name;
+        EXPECT_FALSE(opened()) << c.name;  // not while the message shows
+        // OK pressed: the next watch tick opens the film.
+        video().movieTimer_Timer();
+        video().tmrCheckCD_Timer();
+        EXPECT_TRUE(opened()) << c.name;
+        EXPECT_EQ(env.modal.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(playerSkin().var(QStringLiteral("_root.filename")), QStringLiteral("FILM")) << c.name;
+        stage().playing = false;
+        stage().position = -1;
+        stage().playlist.clear();
+    }
+}
+
 TEST_F(DiscWatchTest, ARejectedDiscIsOfferedAgainOnlyAfterItWasTakenOut) {
     env.drives.insertVideoDisc('D', "CDFS", "CDFS");
     // The watch keeps ticking while the message is up: no second opening, no second box.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -169,6 +171,36 @@ TEST_F(LanguageReaderTest, BlankBufferIsLoggedAndGivesEmptyText) {
     EXPECT_EQ(m.capturedLength(), text.size());
     EXPECT_TRUE(m.captured(1) == before || m.captured(1) == after) << m.captured(1).toStdString();
     EXPECT_FALSE(m.captured(2).isEmpty());
+    // The time of day names no time zone.
+    const QString zone = QDateTime::currentDateTime().timeZoneAbbreviation();
+    ASSERT_FALSE(zone.isEmpty());
+    EXPECT_FALSE(m.captured(2).contains(zone)) << m.captured(2).toStdString();
+}
+
+TEST(LogTime, IsTheLongTimeFormatLessItsZone) {
+    struct Case {
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {"HH:mm:ss t", "HH:mm:ss"},
+        {"h:mm:ss AP t", "h:mm:ss AP"},
+        {"H:mm:ss (t)", "H:mm:ss"},
+        {"t HH:mm:ss", "HH:mm:ss"},
+        {"APh:mm:ss [t]", "APh:mm:ss"},
+        {"'Klock' H.mm:ss (t)", "'Klock' H.mm:ss"},
+        {"HH:mm:ss tttt", "HH:mm:ss"},
+        {"h:mm t ss", "h:mm ss"},
+        // A t inside a quoted literal is text, not the zone.
+        {"HH 'at' mm 'o''clock t' ss t", "HH 'at' mm 'o''clock t' ss"},
+        {"HH:mm:ss", "HH:mm:ss"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(timeFormatWithoutZone(QString::fromUtf8(c.format)).toStdString(), c.expected) << c.format;
+    // As the log writes it for 22:05:07.
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(us.toString(QTime(22, 5, 7), timeFormatWithoutZone(us.timeFormat(QLocale::LongFormat))),
+              QStringLiteral("10:05:07 PM"));
 }
 
 TEST_F(LanguageReaderTest, TwoFailuresAppendTwoRecordsEachOpeningWithALoneQuoteLine) {

@@ -170,6 +170,56 @@ TEST_F(PickerTest, WithoutARootTheDesktopFolderIsPreselected) {
     EXPECT_EQ(c.FullName(), root + "/Desktop");
 }
 
+TEST_F(PickerTest, ThePickerOpensOnThePreselectedFolderAndKeepsItInView) {
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", root.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (root + "/.config").toLocal8Bit());
+    // Enough folders listed above the desktop to push it out of view (beside sub and other).
+    const int above = 120;
+    for (int i = 0; i < above; ++i) ASSERT_TRUE(QDir(root).mkdir(QString::asprintf("a%03d", i)));
+    QDir().mkpath(root + "/Desktop");
+    FolderBrowse c(&holder);
+    QString selected;
+    bool inViewAtShow = false;
+    int outOfView = 0;
+    bool listed = false;
+    int turns = 0;
+    test::answerPicker([&](FolderPickerDialog& p) {
+        QTreeView* tree = p.tree();
+        auto inView = [tree] {
+            const QRect r = tree->visualRect(tree->currentIndex());
+            return r.isValid() && tree->viewport()->rect().contains(r);
+        };
+        selected = p.selectedPath();
+        inViewAtShow = inView();
+        // Whatever arrives afterwards leaves the folder in view.
+        auto check = [&, inView] {
+            if (!inView()) ++outOfView;
+        };
+        QObject::connect(tree->model(), &QAbstractItemModel::rowsInserted, &p, check);
+        QObject::connect(tree->model(), &QAbstractItemModel::layoutChanged, &p, check);
+        // Until the desktop's own folder is listed in full (with a deadline).
+        const QPersistentModelIndex parent = tree->currentIndex().parent();
+        auto* poll = new QTimer(&p);
+        QObject::connect(poll, &QTimer::timeout, &p, [&, check, poll, tree, parent] {
+            listed = tree->model()->rowCount(parent) >= above + 3;  // with sub and other
+            if (!listed && ++turns < 2000) return;
+            poll->stop();
+            check();
+            p.cancelButton()->click();
+        });
+        poll->start(1);
+    });
+    c.Browse();
+    qputenv("HOME", home);
+    if (config.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", config);
+    EXPECT_EQ(selected, root + "/Desktop");
+    EXPECT_TRUE(inViewAtShow);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(outOfView, 0);
+}
+
 TEST_F(PickerTest, ANameTypedIntoTheEditBoxIsChosen) {
     FolderBrowse c(&holder);
     c.setStartDirectory(root);

@@ -4,7 +4,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <functional>
@@ -103,6 +105,44 @@ TEST(QtModal, ShowModalReturnsWhenTheDialogCloses) {
     modal->ShowModal(&dialog);
     EXPECT_TRUE(wasModal);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(QtModal, OnlyTheLeftMouseButtonChoosesAPopupItem) {
+    struct Case {
+        Qt::MouseButton button;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {Qt::LeftButton, true},
+        {Qt::RightButton, false},
+        {Qt::MiddleButton, false},
+    };
+    auto modal = makeQtModal();
+    for (const Case& c : cases) {
+        QMenu menu;
+        QAction* item = menu.addAction(QStringLiteral("FILM (D:)"));
+        menu.addAction(QStringLiteral("&About"));
+        bool chosen = false;
+        QObject::connect(item, &QAction::triggered, [&] { chosen = true; });
+        // Once the menu shows, click its first item with the case's button, then close
+        // the menu if the click left it open.
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            if (!menu.isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            const QPointF at = menu.actionGeometry(item).center();
+            const QPointF global = menu.mapToGlobal(at);
+            QMouseEvent press(QEvent::MouseButtonPress, at, global, c.button, c.button, Qt::NoModifier);
+            QApplication::sendEvent(&menu, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, global, c.button, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&menu, &release);
+            if (menu.isVisible()) menu.close();
+        });
+        timer->start(2);
+        modal->PopupMenu(&menu);
+        EXPECT_EQ(chosen, c.chosen) << c.button;
+    }
 }
 
 }  // namespace
