@@ -25,28 +25,40 @@ wait_until() {  # seconds, command...
   done
 }
 fail() {
-  echo "FAIL ($mode): $*" >&2
-  import -display "$DISPLAY" -window root "$out/window-$mode-failure.png" 2>/dev/null || true
+  echo "FAIL ($mode, display ${DISPLAY:-none}): $*" >&2
+  [ -n "${DISPLAY:-}" ] && import -display "$DISPLAY" -window root "$out/window-$mode-failure.png" 2>/dev/null || true
   exit 1
 }
 
-# A display of our own: the server picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-wait_until 10 test -s "$work/display" || fail "Xvfb does not start"
-export DISPLAY=":$(head -1 "$work/display")"
-wait_until 10 xdpyinfo >/dev/null 2>&1 || fail "the display does not answer"
-if [ "$mode" = wm ]; then
-  openbox --sm-disable >/dev/null 2>&1 &
-  wm=$!
-  wait_until 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
-    fail "openbox does not start"
-fi
-
+# A private home, so neither the window manager nor the program touches the user's.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_RUNTIME_DIR="$work/run" TEMP="$work/tmp"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" TEMP="$work/tmp"
 mkdir -p "$HOME/Desktop" "$XDG_RUNTIME_DIR" "$TEMP"
 chmod 700 "$XDG_RUNTIME_DIR"
+
+# A display of our own, on a number that nothing else here picks first; a server that
+# finds its number taken ends at once, and the next number is tried.
+for _ in $(seq 20); do
+  n=$((300 + RANDOM % 600))
+  [ -e "/tmp/.X$n-lock" ] && continue
+  # -noreset: a server that resets when its last client leaves refuses the next one meanwhile.
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  xvfb=$!
+  export DISPLAY=":$n"
+  if wait_until 10 bash -c "kill -0 $xvfb 2>/dev/null && xdpyinfo >/dev/null 2>&1" && kill -0 "$xvfb" 2>/dev/null; then
+    break
+  fi
+  kill "$xvfb" 2>/dev/null || true
+  xvfb=""
+done
+[ -n "$xvfb" ] || fail "no display starts"
+if [ "$mode" = wm ]; then
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm=$!
+  wait_until 30 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
+    fail "openbox does not start: $(cat "$work/openbox.log")"
+fi
+
 export QT_QPA_PLATFORM=xcb
 unset LUMIVUE_DRIVES
 cp -r "$2" "$work/Lumivue"
