@@ -131,6 +131,8 @@ void dvdBarForm::dispatch(const QString& command, const QString& args) {
     } else if (command == QLatin1String("rewind")) {
         MainForm::instance().rewindButton_Click();
     } else if (command == QLatin1String("ID_FS_mini")) {
+        // Where nothing could show a minimized bar again, neither window goes away.
+        if (sys().windowing && !sys().windowing->CanMinimize()) return;
         showMinimized();
         MainForm::instance().hide();
     } else if (command == QLatin1String("ff")) {

@@ -12,13 +12,14 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/WindowDrag.h"
+#include "platform/WindowManager.h"
 #include "platform/WindowMessages.h"
 
 namespace lv {
@@ -222,13 +223,14 @@ public:
         return defaultWindowProc(window, message, wParam, lParam);
     }
 
+    bool CanMinimize() override { return windowManagerRestoresMinimized(); }
+
     // The widget's own handling of a message sent outside any Qt event.
     static LRESULT ownHandling(HWND window, uint32_t message, WPARAM wParam, LPARAM) {
         if (message != WM_NCLBUTTONDOWN || wParam != HTCAPTION) return 0;
         for (QtWindowing* w : g_instances) {
             if (QWidget* widget = w->WidgetOf(window)) {
-                QWidget* top = widget->window();
-                if (QWindow* handle = top ? top->windowHandle() : nullptr) handle->startSystemMove();
+                w->drag_.start(widget->window());
                 return 0;
             }
         }
@@ -294,6 +296,7 @@ private:
     std::unordered_map<HWND, Entry> byHandle_;
     std::unordered_map<const QWidget*, HWND> byWidget_;
     HWND nextHandle_ = 0x10000;
+    WindowDrag drag_;
 };
 
 LRESULT defaultWindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {

@@ -55,8 +55,12 @@ public:
     virtual LRESULT CallWindowProcA(intptr_t procedure, HWND window, uint32_t message,
                                     WPARAM wParam, LPARAM lParam) = 0;
     virtual int ReleaseCapture() = 0;
-    // WM_NCLBUTTONDOWN with HTCAPTION starts moving the window with the mouse.
+    // WM_NCLBUTTONDOWN with HTCAPTION moves the window's top-level window with the mouse,
+    // from where the left button went down until it comes up.
     virtual LRESULT SendMessageA(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) = 0;
+    // Whether a minimized window can be shown again; false on a desktop without a window
+    // manager, where nothing would ever bring it back.
+    virtual bool CanMinimize() { return true; }
 };
 
 std::unique_ptr<IWindowing> makeQtWindowing();
