@@ -66,8 +66,9 @@ TEST(HiveDepth, KeysDeeperThan512LevelsMakeTheFileUnreadable) {
         }
         const QStringList aside = keptAside(dir);
         EXPECT_EQ(aside.size(), 1);
-        if (!aside.isEmpty())
+        if (!aside.isEmpty()) {
             EXPECT_EQ(readAll(dir.filePath(aside[0])), content) << "the old file is kept as it was";
+        }
         EXPECT_FALSE(readAll(path).contains("\\k\\k")) << "the new hive holds no trace of the deep key";
     }
 }
