@@ -331,6 +331,8 @@ void MainForm::cleanFolder(const QString& folder) {
     // Without a folder there is nothing to clean; never fall back on another folder.
     if (folder.isEmpty()) return;
     tempImages.setPath(folder);
+    // A folder that everybody writes to holds other people's pictures too.
+    if (isSharedFolder(folder)) return;
     const QStringList names = tempImages.names();
     const QDir dir(folder);
     for (const QString& name : names) {

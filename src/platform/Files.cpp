@@ -225,6 +225,12 @@ bool fileExists(const QString& path) {
     return ::lstat(nativePath(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool isSharedFolder(const QString& folder) {
+    struct stat st {};
+    return ::stat(nativePath(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           (st.st_mode & S_IWOTH) != 0;
+}
+
 // ---------------------------------------------------------------------------------------
 // FileList
 

@@ -67,6 +67,8 @@ void appendToFile(const QString& path, const QByteArray& bytes);
 // Deletes a file ("Kill"); fails (53) when missing, (75) when it cannot be deleted.
 void deleteFile(const QString& path);
 bool fileExists(const QString& path);
+// True when users other than the owner may create files in the folder, as in /tmp.
+bool isSharedFolder(const QString& folder);
 
 // A file list control: the names (without folder) of the plain files of its folder that
 // match its pattern, without regard to case, sorted without regard to case. Symbolic
