@@ -56,7 +56,8 @@ QPushButton* commandButton(const QString& caption, QWidget* parent) {
     p.setColor(QPalette::Button, kDarkRed);
     p.setColor(QPalette::ButtonText, kBlack);
     b->setPalette(p);
-    b->setAutoDefault(false);
+    // A command button that has the focus takes Enter; otherwise the default button does.
+    b->setAutoDefault(true);
     return b;
 }
 
