@@ -322,6 +322,16 @@ TEST_F(XdgAutoPlayTest, RegisteringWritesTheDesktopEntryAndTheDefault) {
     EXPECT_FALSE(QFile::exists(mimeApps()));
 }
 
+TEST_F(XdgAutoPlayTest, WithoutTheEventKeyTheDesktopGetsNothingEither) {
+    const QByteArray theirs = "[Default Applications]\nx-content/video-dvd=other.desktop;\n";
+    writeFile(mimeApps(), theirs);
+    reg.keys.erase({HKEY_LOCAL_MACHINE, lower(kEvent)});
+    registerAutoPlay(1);
+    EXPECT_TRUE(sets().empty());
+    EXPECT_FALSE(QFile::exists(desktopFile()));
+    EXPECT_EQ(readFile(mimeApps()), theirs);
+}
+
 TEST_F(XdgAutoPlayTest, MimeAppsKeepsEveryOtherLineAndRemovalRestoresIt) {
     struct Case {
         const char* name;
