@@ -143,7 +143,8 @@ QString execArgument(const QString& argument) {
 bool writeWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(bytes);
+    // Flushed first: a commit would put a short file in place after a full disk.
+    if (f.write(bytes) != bytes.size() || !f.flush()) return false;  // the old file stays
     return f.commit();
 }
 

@@ -553,7 +553,9 @@ private:
         for (const RootInfo& r : kRoots) writeKey(out, r.name, *roots_[r.handle]);
         QDir().mkpath(QFileInfo(path_).absolutePath());
         QSaveFile f(path_);
-        bool ok = f.open(QIODevice::WriteOnly) && f.write(out) == out.size();
+        // An explicit flush: a commit after a buffered write that met a full disk would
+        // still put the short file in place.
+        bool ok = f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.flush();
         ok = ok ? f.commit() : (f.cancelWriting(), false);
         if (!ok && !warnedWrite_) {
             // Changes stay in memory for this session; say so once, not on every write.

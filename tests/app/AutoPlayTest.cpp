@@ -10,6 +10,7 @@
 #include "OptionsTestSupport.h"
 #include "app/OptionsDialog.h"
 #include "fakes/FakeEnv.h"
+#include "fakes/SmallFileSystem.h"
 
 using namespace lv;
 using namespace lv::optionstest;
@@ -330,6 +331,17 @@ TEST_F(XdgAutoPlayTest, WithoutTheEventKeyTheDesktopGetsNothingEither) {
     EXPECT_TRUE(sets().empty());
     EXPECT_FALSE(QFile::exists(desktopFile()));
     EXPECT_EQ(readFile(mimeApps()), theirs);
+}
+
+TEST_F(XdgAutoPlayTest, OnAFullDiskMimeAppsKeepsItsOldContents) {
+    testsupport::SmallFileSystem fs;
+    if (!fs.available()) GTEST_SKIP() << "no private tmpfs can be mounted here";
+    env.process.environment[QStringLiteral("XDG_CONFIG_HOME")] = fs.path();
+    const QByteArray theirs = "[Default Applications]\nx-content/video-dvd=other.desktop;\ntext/plain=editor.desktop;\n";
+    writeFile(fs.path() + QStringLiteral("/mimeapps.list"), theirs);
+    fs.fill();
+    registerAutoPlay(1);
+    EXPECT_EQ(readFile(fs.path() + QStringLiteral("/mimeapps.list")), theirs);
 }
 
 TEST_F(XdgAutoPlayTest, MimeAppsKeepsEveryOtherLineAndRemovalRestoresIt) {
