@@ -163,14 +163,8 @@ namespace {
 // The failure of a file write, under the cause the system gave.
 [[noreturn]] void failWrite(const QSaveFile& file) {
     const std::string cause = file.errorString().toStdString();
-    switch (file.error()) {
-    case QFileDevice::ResourceError:  // no space left
-        fail(failure::DiskFull, cause.c_str());
-    case QFileDevice::PermissionsError:
-        fail(failure::PermissionDenied, cause.c_str());
-    default:
-        fail(failure::PathFileAccessError, cause.c_str());
-    }
+    if (file.error() == QFileDevice::ResourceError) fail(failure::DiskFull, cause.c_str());
+    fail(failure::PathFileAccessError, cause.c_str());
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ private:
 // Writes a file line by line ("Print #"), each line ended by CR LF. The lines go to a
 // temporary file in the same folder, which close() flushes to the disk and renames over the
 // old file; until then, and whenever anything fails, the old file stays whole. A failure
-// carries the system's own words for its cause: 61 when the disk is full, 70 without
-// permission, 75 otherwise.
+// carries the system's own words for its cause ("No space left on device", "Permission
+// denied", ...): number 61 when the disk is full, 75 otherwise.
 class SequentialWriter {
 public:
     explicit SequentialWriter(const QString& path);

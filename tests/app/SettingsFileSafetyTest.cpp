@@ -42,9 +42,11 @@ protected:
     QStringList files() const { return QDir(fs.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 };
 
+enum class Disk { Full, ReadOnly, FolderNotWritable };
+
 struct WriteFailure {
     const char* name;
-    bool readOnly;  // else full
+    Disk disk;
     int number;
     const char* cause;
 };
@@ -53,10 +55,18 @@ class SaveFailures : public SettingsOnSmallDisk, public ::testing::WithParamInte
 
 TEST_P(SaveFailures, LeaveTheOldFileWholeAndNameTheCause) {
     const WriteFailure& c = GetParam();
-    if (c.readOnly)
-        ASSERT_TRUE(fs.makeReadOnly());
-    else
+    switch (c.disk) {
+    case Disk::Full:
         fs.fill();
+        break;
+    case Disk::ReadOnly:
+        ASSERT_TRUE(fs.makeReadOnly());
+        break;
+    case Disk::FolderNotWritable:
+        if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+        ASSERT_TRUE(QFile::setPermissions(fs.path(), QFile::ReadOwner | QFile::ExeOwner));
+        break;
+    }
     const QStringList before = files();
     try {
         writeConfigurationFile({"English.ini", "/home/u/Desktop", 1, 0, 0, 0, 0});
@@ -70,8 +80,9 @@ TEST_P(SaveFailures, LeaveTheOldFileWholeAndNameTheCause) {
 }
 
 const WriteFailure kWriteFailures[] = {
-    {"DiskFull", false, failure::DiskFull, "No space left on device"},
-    {"ReadOnlyDisk", true, failure::PathFileAccessError, "not writable"},
+    {"DiskFull", Disk::Full, failure::DiskFull, "No space left on device"},
+    {"ReadOnlyDisk", Disk::ReadOnly, failure::PathFileAccessError, "not writable"},
+    {"FolderNotWritable", Disk::FolderNotWritable, failure::PathFileAccessError, "Permission denied"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Config, SaveFailures, ::testing::ValuesIn(kWriteFailures),
