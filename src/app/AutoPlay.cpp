@@ -50,12 +50,13 @@ void createOnly(IRegistry& reg, HKEY root, const std::string& path) {
     if (reg.RegCreateKeyA(root, path, &key) == ERROR_SUCCESS) reg.RegCloseKey(key);
 }
 
-void registerInRegistry(IRegistry& reg) {
+// False when the system has no AutoPlay event key: then nothing at all is registered.
+bool registerInRegistry(IRegistry& reg) {
     const QByteArray icon = '"' + executablePath().toUtf8() + '"';
     const QByteArray command = icon + " %1";
 
     HKEY key = 0;
-    if (reg.RegOpenKeyA(HKEY_LOCAL_MACHINE, kEventKey, &key) != ERROR_SUCCESS) return;
+    if (reg.RegOpenKeyA(HKEY_LOCAL_MACHINE, kEventKey, &key) != ERROR_SUCCESS) return false;
     setText(reg, key, kHandlerName, QByteArray());
     reg.RegCloseKey(key);
 
@@ -76,9 +77,10 @@ void registerInRegistry(IRegistry& reg) {
     createAndSet(reg, HKEY_CLASSES_ROOT, kVerbKey, "", "Play With Lumivue");
     createAndSet(reg, HKEY_CLASSES_ROOT, kVerbKey + "\\command", "", command);
 
-    if (reg.RegOpenKeyA(HKEY_CLASSES_ROOT, kDvdShell, &key) != ERROR_SUCCESS) return;
+    if (reg.RegOpenKeyA(HKEY_CLASSES_ROOT, kDvdShell, &key) != ERROR_SUCCESS) return true;
     setText(reg, key, "", "PlayWithLumivue");
     reg.RegCloseKey(key);
+    return true;
 }
 
 void removeFromRegistry(IRegistry& reg) {
@@ -141,7 +143,8 @@ QString execArgument(const QString& argument) {
 bool writeWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(bytes);
+    // Flushed first: a commit would put a short file in place after a full disk.
+    if (f.write(bytes) != bytes.size() || !f.flush()) return false;  // the old file stays
     return f.commit();
 }
 
@@ -318,11 +321,12 @@ void OptionsDialog::registerXdgHandler(bool enable) {
 }
 
 void OptionsDialog::RegisterAutoPlay(int16_t enable) {
-    if (IRegistry* reg = sys().registry) {
-        if (enable != 0)
-            registerInRegistry(*reg);
-        else
-            removeFromRegistry(*reg);
+    IRegistry* reg = sys().registry;
+    if (enable != 0) {
+        // A registration skipped in the registry is skipped on the desktop too.
+        if (!reg || !registerInRegistry(*reg)) return;
+    } else if (reg) {
+        removeFromRegistry(*reg);
     }
     if (sys().process) registerXdgHandler(enable != 0);
 }

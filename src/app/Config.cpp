@@ -28,9 +28,8 @@ void readConfigurationFile() {
 }
 
 void writeConfigurationFile(const ConfigValues& values) {
-    const QString path = configPath();
-    if (fileExists(path)) deleteFile(path);
-    SequentialWriter out(path);
+    // The new file replaces the old one only once it is whole on the disk.
+    SequentialWriter out(configPath());
     out.printLine(configTextLine(values.languageFile));
     out.printLine(configTextLine(values.snapshotFolder));
     out.printLine(configNumberLine(values.useOverlay));

@@ -21,7 +21,8 @@ QString configPath();
 // (no file, end of file before the seventh item, a number out of the 16-bit range) is
 // thrown with the file closed; the settings read before it keep their new values.
 void readConfigurationFile();
-// Every writer: delete the file if it exists, create it anew, write seven lines, close.
+// Every writer: the seven lines go to a new file that replaces the old one once it is whole
+// on the disk; a failure (its cause named) leaves the old file as it was.
 void writeConfigurationFile(const ConfigValues& values);
 // The text line as written: unchanged, or in double quotes when it holds a comma, a
 // double quote or a line break or begins or ends with a blank, so that the reader gets it

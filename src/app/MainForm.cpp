@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QtDebug>
 #include <algorithm>
 #include <cmath>
@@ -320,8 +321,13 @@ QString MainForm::GetWallpaperFolder() {
     QString result;
     if (reg->RegQueryValueExA(key, "Local AppData", &type, buffer, &size) == ERROR_SUCCESS) {
         const size_t n = strnlen(reinterpret_cast<const char*>(buffer), std::min<size_t>(size, sizeof buffer));
-        result = joinPath(QString::fromLocal8Bit(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(n)),
-                          QStringLiteral("\\Microsoft"));
+        QString localAppData =
+            QString::fromLocal8Bit(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(n));
+        // An empty value would make "Microsoft" a folder relative to wherever the program
+        // runs; the user's data folder stands in for it.
+        if (localAppData.isEmpty())
+            localAppData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (!localAppData.isEmpty()) result = joinPath(localAppData, QStringLiteral("\\Microsoft"));
     }
     reg->RegCloseKey(key);
     return result;
@@ -331,6 +337,8 @@ void MainForm::cleanFolder(const QString& folder) {
     // Without a folder there is nothing to clean; never fall back on another folder.
     if (folder.isEmpty()) return;
     tempImages.setPath(folder);
+    // A folder that everybody writes to holds other people's pictures too.
+    if (isSharedFolder(folder)) return;
     const QStringList names = tempImages.names();
     const QDir dir(folder);
     for (const QString& name : names) {

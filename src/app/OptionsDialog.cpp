@@ -58,7 +58,8 @@ QPushButton* commandButton(const QString& caption, QWidget* parent) {
     p.setColor(QPalette::Button, kDarkRed);
     p.setColor(QPalette::ButtonText, kBlack);
     b->setPalette(p);
-    b->setAutoDefault(false);
+    // A command button that has the focus takes Enter; otherwise the default button does.
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -326,10 +327,11 @@ void OptionsDialog::OKButton_Click() {
     try {
         writeConfigurationFile(v);
     } catch (const RuntimeFailure& f) {
-        // The options still take effect for this session; the user learns that they will
-        // not survive it.
-        sys().modal->MsgBox(QStringLiteral("The options could not be saved to %1 (%2). They apply "
-                                           "until the program ends or the next disc is opened.")
+        // The old file is still whole: the user learns why the new options were not kept
+        // and that the saved ones come back.
+        sys().modal->MsgBox(QStringLiteral("The options could not be saved to %1 (%2). The file still "
+                                           "holds the options saved before; they return with the "
+                                           "next disc opening and the next start.")
                                 .arg(configPath(), QString::fromStdString(f.description())),
                             vbOKOnly | vbExclamation, sys().process->AppTitle());
     }

@@ -32,7 +32,8 @@ bool save(const QImage& picture, const QString& path, const QByteArray& format) 
     if (!file.open(QIODevice::WriteOnly)) return false;
     QImageWriter writer(&file, format);
     if (format == "jpg" || format == "jpeg") writer.setQuality(90);
-    if (!writer.write(picture)) {
+    // The flush reports a full disk, which a commit alone would not.
+    if (!writer.write(picture) || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -28,6 +28,7 @@ constexpr int TypeMismatch = 13;
 constexpr int BadFileNameOrNumber = 52;
 constexpr int FileNotFound = 53;
 constexpr int BadFileMode = 54;
+constexpr int DiskFull = 61;
 constexpr int InputPastEndOfFile = 62;
 constexpr int PermissionDenied = 70;
 constexpr int PathFileAccessError = 75;

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,85 +66,84 @@ SequentialReader::SequentialReader(const QString& path) {
         fail(failure::FileNotFound, "File not found");
     // Only plain files: a folder, a device or a FIFO under the name could never be read
     // to its end.
-    QFile f(path);
-    if (!S_ISREG(st.st_mode) || !f.open(QIODevice::ReadOnly))
+    auto file = std::make_unique<QFile>(path);
+    if (!S_ISREG(st.st_mode) || !file->open(QIODevice::ReadOnly))
         fail(failure::PathFileAccessError, "Path/File access error");
-    data_ = f.readAll();
-    open_ = true;
+    file_ = std::move(file);
 }
 
 SequentialReader::~SequentialReader() = default;
 
 void SequentialReader::close() {
-    data_.clear();
+    file_.reset();
+    buffer_.clear();
     pos_ = 0;
-    open_ = false;
 }
 
-bool SequentialReader::isOpen() const { return open_; }
+bool SequentialReader::isOpen() const { return file_ != nullptr; }
+
+// The file is read in small pieces as the items need them, so a huge file costs no more
+// than the items actually read.
+int SequentialReader::peek() {
+    if (pos_ >= buffer_.size()) {
+        buffer_ = file_->read(16 * 1024);
+        pos_ = 0;
+        if (buffer_.isEmpty()) return -1;
+    }
+    return static_cast<unsigned char>(buffer_[pos_]);
+}
 
 // The delimiter behind an item: a comma, CR LF, or CR or LF alone.
 void SequentialReader::consumeDelimiter() {
-    const qsizetype n = data_.size();
-    if (pos_ >= n) return;
-    if (data_[pos_] == ',') {
+    const int c = peek();
+    if (c == ',' || c == '\n') {
         ++pos_;
-    } else if (data_[pos_] == '\r') {
+    } else if (c == '\r') {
         ++pos_;
-        if (pos_ < n && data_[pos_] == '\n') ++pos_;
-    } else if (data_[pos_] == '\n') {
-        ++pos_;
+        if (peek() == '\n') ++pos_;
     }
 }
 
-QString SequentialReader::inputText() {
-    if (!open_) fail(failure::BadFileNameOrNumber, "Bad file name or number");
-    const qsizetype n = data_.size();
-    while (pos_ < n && isBlank(data_[pos_])) ++pos_;
-    if (pos_ >= n) pastEnd();
+void SequentialReader::skipBlanks() {
+    if (!file_) fail(failure::BadFileNameOrNumber, "Bad file name or number");
+    int c;
+    while ((c = peek()) == ' ' || c == '\t') ++pos_;
+    if (c < 0) pastEnd();
+}
 
+QString SequentialReader::inputText() {
+    skipBlanks();
+    auto endsItem = [](int c) { return c < 0 || c == ',' || isLineEnd(char(c)); };
     QByteArray text;
-    if (data_[pos_] == '"') {
+    if (peek() == '"') {
         // Runs to the closing quote, line ends included; a doubled quote inside stands
         // for one quote (that is how our writer stores texts holding quotes).
         ++pos_;
-        while (pos_ < n) {
-            const char c = data_[pos_++];
+        for (int c; (c = peek()) >= 0;) {
+            ++pos_;
             if (c == '"') {
-                if (pos_ < n && data_[pos_] == '"') {
-                    text += '"';
-                    ++pos_;
-                    continue;
-                }
-                break;
+                if (peek() != '"') break;
+                ++pos_;
             }
-            text += c;
+            text += char(c);
         }
         // Whatever stands between the closing quote and the next comma or line end is
         // not part of the item.
-        while (pos_ < n && data_[pos_] != ',' && !isLineEnd(data_[pos_])) ++pos_;
+        while (!endsItem(peek())) ++pos_;
     } else {
-        const qsizetype start = pos_;
-        while (pos_ < n && data_[pos_] != ',' && !isLineEnd(data_[pos_])) ++pos_;
-        qsizetype stop = pos_;
-        while (stop > start && isBlank(data_[stop - 1])) --stop;
-        text = data_.mid(start, stop - start);
+        for (int c; !endsItem(c = peek()); ++pos_) text += char(c);
+        while (!text.isEmpty() && isBlank(text.back())) text.chop(1);
     }
     consumeDelimiter();
     return QString::fromUtf8(text);
 }
 
 int16_t SequentialReader::inputInt16() {
-    if (!open_) fail(failure::BadFileNameOrNumber, "Bad file name or number");
-    const qsizetype n = data_.size();
-    while (pos_ < n && isBlank(data_[pos_])) ++pos_;
-    if (pos_ >= n) pastEnd();
-
-    const qsizetype start = pos_;
-    while (pos_ < n && !isBlank(data_[pos_]) && data_[pos_] != ',' && !isLineEnd(data_[pos_]))
-        ++pos_;
-    const QByteArray token = data_.mid(start, pos_ - start);
-    while (pos_ < n && isBlank(data_[pos_])) ++pos_;
+    skipBlanks();
+    QByteArray token;
+    for (int c; (c = peek()) >= 0 && !isBlank(char(c)) && c != ',' && !isLineEnd(char(c)); ++pos_)
+        token += char(c);
+    for (int c; (c = peek()) == ' ' || c == '\t';) ++pos_;
     consumeDelimiter();
 
     // An empty item (an empty line) and an item that is not a number read as 0.
@@ -157,30 +158,38 @@ int16_t SequentialReader::inputInt16() {
 // ---------------------------------------------------------------------------------------
 // SequentialWriter
 
-SequentialWriter::SequentialWriter(const QString& path) {
-    f_ = std::fopen(nativePath(path).constData(), "wb");
-    if (!f_) fail(failure::PathFileAccessError, "Path/File access error");
+namespace {
+
+// The failure of a file write, under the cause the system gave.
+[[noreturn]] void failWrite(const QSaveFile& file) {
+    const std::string cause = file.errorString().toStdString();
+    if (file.error() == QFileDevice::ResourceError) fail(failure::DiskFull, cause.c_str());
+    fail(failure::PathFileAccessError, cause.c_str());
+}
+
+}  // namespace
+
+SequentialWriter::SequentialWriter(const QString& path) : file_(std::make_unique<QSaveFile>(path)) {
+    // Unbuffered, so that each write meets a full disk itself rather than a flush that the
+    // commit would not report.
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failWrite(*file_);
 }
 
 SequentialWriter::~SequentialWriter() {
-    if (f_) std::fclose(f_);
+    if (file_) file_->cancelWriting();  // never closed: the old file stays as it was
 }
 
 void SequentialWriter::printLine(const QByteArray& bytes) {
-    if (!f_) fail(failure::BadFileNameOrNumber, "Bad file name or number");
-    QByteArray line = bytes;
-    line += "\r\n";
-    if (std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), f_) !=
-        static_cast<size_t>(line.size()))
-        fail(failure::PathFileAccessError, "Path/File access error");
+    if (!file_) fail(failure::BadFileNameOrNumber, "Bad file name or number");
+    const QByteArray line = bytes + "\r\n";
+    if (file_->write(line) != line.size()) failWrite(*file_);
 }
 
 void SequentialWriter::close() {
-    if (!f_) return;
-    std::FILE* f = f_;
-    f_ = nullptr;
-    // A write that only fails when the buffer is flushed (a full disk) is reported here.
-    if (std::fclose(f) != 0) fail(failure::PathFileAccessError, "Path/File access error");
+    if (!file_) return;
+    const std::unique_ptr<QSaveFile> file = std::move(file_);
+    // Flushed to the disk and renamed over the old file.
+    if (!file->commit()) failWrite(*file);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -208,6 +217,12 @@ bool fileExists(const QString& path) {
     if (path.isEmpty()) return false;
     struct stat st {};
     return ::lstat(nativePath(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool isSharedFolder(const QString& folder) {
+    struct stat st {};
+    return ::stat(nativePath(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           (st.st_mode & S_IWOTH) != 0;
 }
 
 // ---------------------------------------------------------------------------------------

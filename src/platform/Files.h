@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <cstdio>
+#include <memory>
+
+class QFile;
+class QSaveFile;
 
 namespace lv {
 
@@ -33,25 +36,30 @@ public:
     bool isOpen() const;
 
 private:
+    int peek();  // the next byte, -1 at the end of the file
+    void skipBlanks();
     void consumeDelimiter();
-    QByteArray data_;
+    std::unique_ptr<QFile> file_;  // null once closed
+    QByteArray buffer_;            // the piece of the file being read
     qsizetype pos_ = 0;
-    bool open_ = false;
 };
 
-// Writes a file line by line ("Print #"), each line ended by CR LF.
+// Writes a file line by line ("Print #"), each line ended by CR LF. The lines go to a
+// temporary file in the same folder, which close() flushes to the disk and renames over the
+// old file; until then, and whenever anything fails, the old file stays whole. A failure
+// carries the system's own words for its cause ("No space left on device", "Permission
+// denied", ...): number 61 when the disk is full, 75 otherwise.
 class SequentialWriter {
 public:
-    // Creates the file anew; fails (75, "Path/File access error") when it cannot.
     explicit SequentialWriter(const QString& path);
-    ~SequentialWriter();
+    ~SequentialWriter();  // without close(), the new lines are dropped
     SequentialWriter(const SequentialWriter&) = delete;
     SequentialWriter& operator=(const SequentialWriter&) = delete;
     void printLine(const QByteArray& bytes);
     void close();
 
 private:
-    std::FILE* f_ = nullptr;
+    std::unique_ptr<QSaveFile> file_;
 };
 
 // Appends bytes to a file, creating it when missing; fails (75) when it cannot.
@@ -59,6 +67,8 @@ void appendToFile(const QString& path, const QByteArray& bytes);
 // Deletes a file ("Kill"); fails (53) when missing, (75) when it cannot be deleted.
 void deleteFile(const QString& path);
 bool fileExists(const QString& path);
+// True when users other than the owner may create files in the folder, as in /tmp.
+bool isSharedFolder(const QString& folder);
 
 // A file list control: the names (without folder) of the plain files of its folder that
 // match its pattern, without regard to case, sorted without regard to case. Symbolic

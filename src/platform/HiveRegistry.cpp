@@ -20,6 +20,10 @@
 // aside (registry.hive.corrupt-<time>) and a new hive is started, so a damaged file never
 // stops the program and is never lost either.
 //
+// Keys nest at most 512 levels below their root, as on Windows: a file with a deeper key is
+// unreadable like any other broken file, and creating a deeper key fails. Nothing walks the
+// tree by recursion, so no file can exhaust the stack.
+//
 // The file is rewritten whole after every change, through a temporary file that is then
 // renamed over it, so a crash leaves either the old or the new hive, never half of one.
 #include <QByteArray>
@@ -47,6 +51,7 @@ namespace {
 constexpr long ERROR_INVALID_PARAMETER = 87;
 constexpr long ERROR_KEY_DELETED = 1018;
 constexpr uint32_t REG_EXPAND_SZ = 2;
+constexpr size_t kMaxDepth = 512;
 
 const char kHeader[] = "; Lumivue registry hive 1";
 const char kShellFoldersPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -82,9 +87,34 @@ struct Key {
     std::map<QString, std::shared_ptr<Key>> children;  // by folded name
     std::map<QString, Value> values;                    // by folded name; "" = default value
 
+    Key() = default;
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    // Takes the subtree apart level by level instead of letting each key's destructor
+    // destroy its children in turn.
+    ~Key() {
+        std::vector<std::shared_ptr<Key>> pending;
+        auto takeChildren = [&pending](Key& k) {
+            for (auto& entry : k.children) pending.push_back(std::move(entry.second));
+            k.children.clear();
+        };
+        takeChildren(*this);
+        while (!pending.empty()) {
+            std::shared_ptr<Key> k = std::move(pending.back());
+            pending.pop_back();
+            if (k.use_count() == 1) takeChildren(*k);  // a key still open keeps its subtree
+        }
+    }
+
     Key* child(const std::string& n) const {
         auto it = children.find(fold(n));
         return it == children.end() ? nullptr : it->second.get();
+    }
+    // Levels below the root.
+    size_t depth() const {
+        size_t d = 0;
+        for (const Key* k = parent; k; k = k->parent) ++d;
+        return d;
     }
 };
 
@@ -338,8 +368,12 @@ private:
         long rc = ERROR_SUCCESS;
         Key* k = resolve(root, &rc);
         if (!k) return rc;
+        const std::vector<std::string> parts = splitPath(subKey);
+        // No key lies deeper, so there is nothing to open either.
+        if (k->depth() + parts.size() > kMaxDepth)
+            return create ? ERROR_INVALID_PARAMETER : ERROR_FILE_NOT_FOUND;
         bool changed = false;
-        for (const std::string& p : splitPath(subKey)) {
+        for (const std::string& p : parts) {
             Key* c = k->child(p);
             if (!c) {
                 if (!create) return ERROR_FILE_NOT_FOUND;
@@ -424,6 +458,7 @@ private:
                 if (!line.endsWith(']')) return false;
                 const QByteArray body = line.mid(1, line.size() - 2);
                 const QList<QByteArray> parts = body.split('\\');
+                if (size_t(parts.size()) - 1 > kMaxDepth) return false;
                 Key* k = nullptr;
                 for (const RootInfo& r : kRoots)
                     if (parts[0] == r.name) k = roots_[r.handle].get();
@@ -493,16 +528,23 @@ private:
         return false;
     }
 
-    static void writeKey(QByteArray& out, const QByteArray& path, const Key& k) {
-        out += '[' + path + "]\n";
-        for (const auto& [f, v] : k.values) {
-            if (v.name.empty())
-                out += '@';
-            else
-                out += '"' + encodeName(v.name) + '"';
-            out += '=' + QByteArray::number(v.type) + ':' + v.data.toHex() + '\n';
+    // The key and everything below it, each key before its children, children in name order.
+    static void writeKey(QByteArray& out, const QByteArray& path, const Key& key) {
+        std::vector<std::pair<QByteArray, const Key*>> pending{{path, &key}};
+        while (!pending.empty()) {
+            auto [p, k] = std::move(pending.back());
+            pending.pop_back();
+            out += '[' + p + "]\n";
+            for (const auto& [f, v] : k->values) {
+                if (v.name.empty())
+                    out += '@';
+                else
+                    out += '"' + encodeName(v.name) + '"';
+                out += '=' + QByteArray::number(v.type) + ':' + v.data.toHex() + '\n';
+            }
+            for (auto c = k->children.rbegin(); c != k->children.rend(); ++c)
+                pending.emplace_back(p + '\\' + encodeName(c->second->name), c->second.get());
         }
-        for (const auto& [f, c] : k.children) writeKey(out, path + '\\' + encodeName(c->name), *c);
     }
 
     void save() {
@@ -511,7 +553,9 @@ private:
         for (const RootInfo& r : kRoots) writeKey(out, r.name, *roots_[r.handle]);
         QDir().mkpath(QFileInfo(path_).absolutePath());
         QSaveFile f(path_);
-        bool ok = f.open(QIODevice::WriteOnly) && f.write(out) == out.size();
+        // An explicit flush: a commit after a buffered write that met a full disk would
+        // still put the short file in place.
+        bool ok = f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.flush();
         ok = ok ? f.commit() : (f.cancelWriting(), false);
         if (!ok && !warnedWrite_) {
             // Changes stay in memory for this session; say so once, not on every write.

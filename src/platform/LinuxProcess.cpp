@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Drives.h"
@@ -27,6 +28,33 @@ QString lockFolder() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return runtime;
     return QDir::tempPath();
+}
+
+// A folder only this user can enter: created with mode 0700, or an existing one of ours
+// (not a link) narrowed to it. Anything else under the name is not used.
+bool makePrivateFolder(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::chmod(path.constData(), 0700) == 0;
+}
+
+// Where snapshots wait for the clipboard when TEMP is not set: a folder of the user's own
+// under the runtime folder, else under the cache folder, never the shared system temp
+// folder, whose IMG_*.jpg files may be anybody's. Empty when neither can be made.
+QString privateTempFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()) {
+        const QString folder = joinPath(runtime, QStringLiteral("lumivue"));
+        if (makePrivateFolder(folder)) return folder;
+    }
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!QDir::isAbsolutePath(cache)) cache = QDir::homePath() + QStringLiteral("/.cache");
+    if (!QDir().mkpath(cache)) return {};
+    const QString folder = joinPath(cache, QStringLiteral("lumivue-temp"));
+    return makePrivateFolder(folder) ? folder : QString();
 }
 
 QString executablePath() {
@@ -121,7 +149,7 @@ public:
     QString Environ(const QString& name) override {
         if (name.compare(QLatin1String("TEMP"), Qt::CaseInsensitive) == 0) {
             const QString temp = qEnvironmentVariable("TEMP");
-            return temp.isEmpty() ? QDir::tempPath() : temp;
+            return temp.isEmpty() ? privateTempFolder() : temp;
         }
         return qEnvironmentVariable(name.toLocal8Bit().constData());
     }

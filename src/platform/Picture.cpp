@@ -20,8 +20,9 @@ void SavePictureAsBitmap(const QImage& picture, const QString& path) {
     // Written beside the old file and renamed over it, so that a desktop reading the
     // wallpaper never sees half a picture.
     QSaveFile file(path);
+    // The flush reports a full disk, which a commit alone would not.
     if (picture.isNull() || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") ||
-        !file.commit())
+        !file.flush() || !file.commit())
         throw RuntimeFailure(failure::PathFileAccessError, "Path/File access error");
 }
 

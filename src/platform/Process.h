@@ -22,7 +22,8 @@ public:
     // Ends the process at once: no unload routine, nothing saved. A fake records the call
     // and returns, so callers return right after calling it.
     virtual void End() = 0;
-    // Environ$: TEMP is the variable when set, else the system temp folder.
+    // Environ$: TEMP is the variable when set, else a folder private to the user (mode
+    // 0700, under $XDG_RUNTIME_DIR or the user's cache folder), empty when none can be made.
     virtual QString Environ(const QString& name) = 0;
     // App.Path: the folder of the executable, without a trailing separator.
     virtual QString AppPath() = 0;

@@ -43,9 +43,26 @@ bool sameName(std::string_view a, std::string_view b) {
     return qa.compare(qb, Qt::CaseInsensitive) == 0;
 }
 
+// Language files have long been written in the Windows code page of western Europe:
+// bytes that are not UTF-8 are read as Windows-1252.
+std::string fromWindows1252(const std::string& data) {
+    static const char16_t k80To9F[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text;
+    text.reserve(static_cast<qsizetype>(data.size()));
+    for (const char byte : data) {
+        const auto c = static_cast<unsigned char>(byte);
+        text += QChar(c >= 0x80 && c < 0xA0 ? k80To9F[c - 0x80] : char16_t(c));
+    }
+    return text.toStdString();
+}
+
 // The whole file as UTF-8 bytes, or false when it is missing, not a regular file or
 // cannot be read. Files saved as UTF-16 (with a byte order mark) are converted, as the
-// Windows reader accepts them too; a UTF-8 byte order mark is dropped.
+// Windows reader accepts them too; a UTF-8 byte order mark is dropped; any other text that
+// is not valid UTF-8 is Windows-1252.
 bool readProfileFile(const std::string& fileName, std::string* out) {
     if (fileName.empty()) return false;
     // O_NONBLOCK so that a FIFO in the way cannot hang the caller before fstat rejects it.
@@ -86,6 +103,8 @@ bool readProfileFile(const std::string& fileName, std::string* out) {
         }
         data = text.toStdString();
     }
+    if (!QByteArrayView(data.data(), static_cast<qsizetype>(data.size())).isValidUtf8())
+        data = fromWindows1252(data);
     *out = std::move(data);
     return true;
 }

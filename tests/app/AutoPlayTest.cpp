@@ -10,6 +10,7 @@
 #include "OptionsTestSupport.h"
 #include "app/OptionsDialog.h"
 #include "fakes/FakeEnv.h"
+#include "fakes/SmallFileSystem.h"
 
 using namespace lv;
 using namespace lv::optionstest;
@@ -337,6 +338,27 @@ TEST_F(XdgAutoPlayTest, RegisteringWritesTheDesktopEntryAndTheDefault) {
     registerAutoPlay(0);
     EXPECT_FALSE(QFile::exists(desktopFile()));
     EXPECT_FALSE(QFile::exists(mimeApps()));
+}
+
+TEST_F(XdgAutoPlayTest, WithoutTheEventKeyTheDesktopGetsNothingEither) {
+    const QByteArray theirs = "[Default Applications]\nx-content/video-dvd=other.desktop;\n";
+    writeFile(mimeApps(), theirs);
+    reg.keys.erase({HKEY_LOCAL_MACHINE, lower(kEvent)});
+    registerAutoPlay(1);
+    EXPECT_TRUE(sets().empty());
+    EXPECT_FALSE(QFile::exists(desktopFile()));
+    EXPECT_EQ(readFile(mimeApps()), theirs);
+}
+
+TEST_F(XdgAutoPlayTest, OnAFullDiskMimeAppsKeepsItsOldContents) {
+    testsupport::SmallFileSystem fs;
+    if (!fs.available()) GTEST_SKIP() << "no private tmpfs can be mounted here";
+    env.process.environment[QStringLiteral("XDG_CONFIG_HOME")] = fs.path();
+    const QByteArray theirs = "[Default Applications]\nx-content/video-dvd=other.desktop;\ntext/plain=editor.desktop;\n";
+    writeFile(fs.path() + QStringLiteral("/mimeapps.list"), theirs);
+    fs.fill();
+    registerAutoPlay(1);
+    EXPECT_EQ(readFile(fs.path() + QStringLiteral("/mimeapps.list")), theirs);
 }
 
 TEST_F(XdgAutoPlayTest, MimeAppsKeepsEveryOtherLineAndRemovalRestoresIt) {

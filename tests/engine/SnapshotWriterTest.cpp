@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "engine/SnapshotWriter.h"
+#include "fakes/SmallFileSystem.h"
 
 namespace lv {
 namespace {
@@ -71,6 +72,15 @@ TEST(SnapshotWriter, WritesNothingWhereItCannot) {
     unknown.snapshotFormat = QStringLiteral("nosuchformat");
     EXPECT_TRUE(writer.write(picture(), unknown).isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(SnapshotWriter, AFullDiskLeavesNoPictureUnderTheFinalName) {
+    testsupport::SmallFileSystem fs;
+    if (!fs.available()) GTEST_SKIP() << "no private tmpfs can be mounted here";
+    fs.fill();
+    SnapshotWriter writer;
+    EXPECT_TRUE(writer.write(picture(), sequentialJpeg(fs.path())).isEmpty());
+    EXPECT_EQ(QDir(fs.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("filler")});
 }
 
 TEST(SnapshotWriter, PrefixCannotLeaveTheFolder) {

@@ -75,7 +75,7 @@ TEST(LinuxProcess, MountPointOfADriveBecomesItsRoot) {
     EXPECT_EQ(processWith({"Lumivue", mount.toStdString()})->CommandLine(), mount);
 }
 
-TEST(LinuxProcess, TempIsTheVariableOrTheSystemTempFolder) {
+TEST(LinuxProcess, TempIsTheVariableOrAPrivateFolder) {
     const QByteArray set = "/some/temp";
     {
         lv::testsupport::EnvGuard env;
@@ -83,10 +83,12 @@ TEST(LinuxProcess, TempIsTheVariableOrTheSystemTempFolder) {
         EXPECT_EQ(processWith({"Lumivue"})->Environ("TEMP"), "/some/temp");
     }
     {
+        QTemporaryDir runtime;
         lv::testsupport::EnvGuard env;
         env.unset("TEMP");
-        EXPECT_EQ(processWith({"Lumivue"})->Environ("TEMP"), QDir::tempPath());
-        EXPECT_FALSE(QDir::tempPath().isEmpty());
+        env.set("XDG_RUNTIME_DIR", runtime.path());
+        EXPECT_EQ(processWith({"Lumivue"})->Environ("TEMP"), runtime.filePath("lumivue"));
+        EXPECT_NE(processWith({"Lumivue"})->Environ("TEMP"), QDir::tempPath());
     }
     const QByteArray other = "value";
     lv::testsupport::EnvGuard env;
