@@ -82,6 +82,13 @@ TEST_F(BarTest, TheVolumeStepsByOneWithinItsBounds) {
     EXPECT_EQ(video().volumeSlider->value(), 0);
     EXPECT_TRUE(stage().calls.isEmpty());
 
+    video().volumeSlider->setValue(1);
+    gui().fire(QStringLiteral("vol-"));
+    EXPECT_EQ(video().volumeSlider->value(), 0);
+    EXPECT_EQ(stage().calls, QStringList{QStringLiteral("setVolume 0")});
+    EXPECT_EQ(gui().var(QStringLiteral("_level0.volumeText1.text")), QStringLiteral("Volume 0"));
+    EXPECT_EQ(gui().var(QStringLiteral("_level0.volumeText2.text")), QStringLiteral("Volume 0"));
+
     // A step while muted ends the mute and shows the new value.
     video().muteStatus_Click();
     stage().calls.clear();
