@@ -6,6 +6,8 @@
 
 #include <QEvent>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "AppFixture.h"
 #include "app/AboutForm.h"
@@ -367,14 +369,21 @@ TEST_F(StartupTest, ExitRestoresBothSkinWindowsAndEnds) {
                          [&] { unloads << QStringLiteral("about goes; ") + loaded(); });
         new EventWatch(&bar(), QEvent::Close, [&] { unloads << QStringLiteral("bar closes; ") + loaded(); });
 
+        // What the skin windows hold when the process ends.
+        std::optional<std::pair<intptr_t, intptr_t>> atEnd;
+        env.process.onEnd = [&] {
+            if (!atEnd) atEnd = std::make_pair(installedProcedure(videoSkin), installedProcedure(barSkin));
+        };
         way.leave();
+        env.process.onEnd = nullptr;
         EXPECT_GE(env.process.endCalls, 1);
         EXPECT_FALSE(OptionsDialog::isLoaded());
         EXPECT_FALSE(AboutForm::isLoaded());
         EXPECT_TRUE(bar().isUnloading());
         EXPECT_EQ(unloads, way.unloads);
-        EXPECT_EQ(installedProcedure(videoSkin), videoOwn);
-        EXPECT_EQ(installedProcedure(barSkin), barOwn);
+        ASSERT_TRUE(atEnd.has_value());
+        EXPECT_EQ(atEnd->first, videoOwn);
+        EXPECT_EQ(atEnd->second, barOwn);
     }
 }
 
