@@ -2,9 +2,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QDir>
-#include <QScreen>
-
 #include <QEvent>
+#include <QScreen>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -34,6 +33,8 @@ protected:
     void writeConfig(const QByteArray& bytes) { testsupport::writeAll(configPath(), bytes); }
 };
 
+namespace {
+
 // The window procedure installed on a widget's window right now.
 intptr_t installedProcedure(QWidget* widget) {
     IWindowing& w = *sys().windowing;
@@ -47,8 +48,7 @@ intptr_t installedProcedure(QWidget* widget) {
 // handles it.
 class EventWatch : public QObject {
 public:
-    EventWatch(QObject* target, QEvent::Type type, std::function<void()> f)
-        : QObject(target), type_(type), f_(std::move(f)) {
+    EventWatch(QObject* target, QEvent::Type type, std::function<void()> f) : type_(type), f_(std::move(f)) {
         target->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* e) override {
@@ -60,6 +60,8 @@ private:
     QEvent::Type type_;
     std::function<void()> f_;
 };
+
+}  // namespace
 
 TEST_F(StartupTest, BringsBothWindowsUpInTheirPlaces) {
     MainForm& v = start();
@@ -201,7 +203,7 @@ TEST_F(StartupTest, TheCommandLineDriveRootOpensItsDiscOnlyWhenExact) {
     for (const Case& c : cases) {
         env.process.commandLine = QString::fromLatin1(c.commandLine);
         restart();
-        QStringList targets = stage().calls.filter(QStringLiteral("addTarget"));
+        const QStringList targets = stage().calls.filter(QStringLiteral("addTarget"));
         const QStringList expected =
             c.opens ? QStringList{QStringLiteral("addTarget %1 2 0").arg(QLatin1String(c.opens))} : QStringList{};
         EXPECT_EQ(targets, expected) << "command line \"" << c.commandLine << "\"";
@@ -358,16 +360,18 @@ TEST_F(StartupTest, ExitRestoresBothSkinWindowsAndEnds) {
         ASSERT_NE(videoOwn, 0);
         ASSERT_NE(barOwn, 0);
 
-        QStringList unloads;
+        QStringList seen;
         auto loaded = [] {
             QString s = QStringLiteral("loaded:");
             if (AboutForm::isLoaded()) s += QStringLiteral(" about");
             if (OptionsDialog::isLoaded()) s += QStringLiteral(" options");
             return s;
         };
-        QObject::connect(&AboutForm::instance(), &QObject::destroyed,
-                         [&] { unloads << QStringLiteral("about goes; ") + loaded(); });
-        new EventWatch(&bar(), QEvent::Close, [&] { unloads << QStringLiteral("bar closes; ") + loaded(); });
+        // Both watches end with this pass of the loop.
+        QObject watching;
+        QObject::connect(&AboutForm::instance(), &QObject::destroyed, &watching,
+                         [&] { seen << QStringLiteral("about goes; ") + loaded(); });
+        EventWatch barCloses(&bar(), QEvent::Close, [&] { seen << QStringLiteral("bar closes; ") + loaded(); });
 
         // What the skin windows hold when the process ends.
         std::optional<std::pair<intptr_t, intptr_t>> atEnd;
@@ -380,7 +384,7 @@ TEST_F(StartupTest, ExitRestoresBothSkinWindowsAndEnds) {
         EXPECT_FALSE(OptionsDialog::isLoaded());
         EXPECT_FALSE(AboutForm::isLoaded());
         EXPECT_TRUE(bar().isUnloading());
-        EXPECT_EQ(unloads, way.unloads);
+        EXPECT_EQ(seen, way.unloads);
         ASSERT_TRUE(atEnd.has_value());
         EXPECT_EQ(atEnd->first, videoOwn);
         EXPECT_EQ(atEnd->second, barOwn);
