@@ -1,5 +1,7 @@
 // The control bar: its command words, the volume step, the navigation keys, minimizing.
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QScreen>
 
 #include "AppFixture.h"
@@ -47,6 +49,7 @@ TEST_F(BarTest, TheTransportWordsReachTheirCommands) {
         {"pause", {"pause"}},
         {"play", {"play"}},
         {"stop", {"stop"}},
+        {"snapshot", {"setVariable key-snapshot 83", "setVariable key-pressed 83"}},
     };
     driveListPending = false;
     for (const Case& c : cases) {
@@ -78,6 +81,13 @@ TEST_F(BarTest, TheVolumeStepsByOneWithinItsBounds) {
     gui().fire(QStringLiteral("vol-"));
     EXPECT_EQ(video().volumeSlider->value(), 0);
     EXPECT_TRUE(stage().calls.isEmpty());
+
+    video().volumeSlider->setValue(1);
+    gui().fire(QStringLiteral("vol-"));
+    EXPECT_EQ(video().volumeSlider->value(), 0);
+    EXPECT_EQ(stage().calls, QStringList{QStringLiteral("setVolume 0")});
+    EXPECT_EQ(gui().var(QStringLiteral("_level0.volumeText1.text")), QStringLiteral("Volume 0"));
+    EXPECT_EQ(gui().var(QStringLiteral("_level0.volumeText2.text")), QStringLiteral("Volume 0"));
 
     // A step while muted ends the mute and shows the new value.
     video().muteStatus_Click();
@@ -121,6 +131,83 @@ TEST_F(BarTest, TheTrayCommandStopsTheEngineDirectly) {
     EXPECT_TRUE(env.process.sleeps.empty());
     gui().fire(QStringLiteral("open"));
     EXPECT_FALSE(bar().doorOpen);
+}
+
+TEST_F(BarTest, TheTrayCommandWritesTheStatusStopsThenDrivesTheChosenDrivesTray) {
+    env.drives.insertVideoDisc('D', "FILM");
+    env.drives.insertVideoDisc('E', "OTHER");
+    auto trayCalls = [this] {
+        QStringList out;
+        for (const auto& c : env.mci.calls) {
+            if (c.message == MCI_OPEN)
+                out << QStringLiteral("open %1 %2 %3 0x%4")
+                           .arg(c.deviceId)
+                           .arg(QString::fromStdString(c.deviceType), QString::fromStdString(c.element))
+                           .arg(c.flags, 0, 16);
+            else
+                out << QStringLiteral("%1 %2 0x%3")
+                           .arg(c.message == MCI_SET ? QStringLiteral("set") : QString::number(c.message, 16))
+                           .arg(c.deviceId)
+                           .arg(c.flags, 0, 16);
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        int16_t item;  // the drive-menu item chosen first, -1 for none
+        const char* element;
+    } cases[] = {{"no drive chosen yet", -1, ":"}, {"the second drive chosen", 1, "E:"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.item >= 0) chooseDrive(c.item);
+        QStringList seenAtStop;
+        stage().onCall = [&](const QString& call) {
+            seenAtStop << QStringLiteral("%1 with status \"%2\" and %3 tray calls")
+                              .arg(call, gui().var(QStringLiteral("_level0.dvdName.text")))
+                              .arg(env.mci.calls.size());
+        };
+        QStringList tray;
+        for (int press = 0; press < 2; ++press) {
+            env.mci.calls.clear();
+            seenAtStop.clear();
+            gui().SetVariable(QStringLiteral("_level0.dvdName.text"), QStringLiteral("FILM"));
+            gui().fire(QStringLiteral("open"));
+            EXPECT_EQ(seenAtStop, QStringList{"stop with status \"<No DVD drive is selected>\" and 0 tray calls"});
+            tray << trayCalls();
+        }
+        stage().onCall = nullptr;
+        const QString element = QString::fromLatin1(c.element);
+        EXPECT_EQ(tray, (QStringList{QStringLiteral("open 0 cdaudio %1 0x2300").arg(element), "set 7 0x100", "804 7 0x0",
+                                     QStringLiteral("open 0 cdaudio %1 0x2300").arg(element), "set 7 0x200", "804 7 0x0"}));
+    }
+}
+
+TEST_F(BarTest, TheOptionWordRefillsTheDialogFromMemoryAndShowsIt) {
+    OptionsDialog* loaded = &dialog();
+    ASSERT_FALSE(loaded->chkOverlay->isChecked());
+    ASSERT_FALSE(loaded->chkScreenSaver->isChecked());
+    useOverlay = 1;
+    disableScreenSaver = 1;
+    QDialog* shown = nullptr;
+    bool overlay = false, screenSaver = false;
+    env.modal.onShowModal = [&](QDialog* d) {
+        shown = d;
+        overlay = loaded->chkOverlay->isChecked();
+        screenSaver = loaded->chkScreenSaver->isChecked();
+    };
+    gui().fire(QStringLiteral("option"));
+    EXPECT_EQ(env.modal.modalCount, 1);
+    EXPECT_EQ(shown, loaded);
+    EXPECT_TRUE(overlay);
+    EXPECT_TRUE(screenSaver);
+}
+
+TEST_F(BarTest, APaintOfTheBarBringsTheHiddenVideoWindowBack) {
+    video().hide();
+    ASSERT_FALSE(bar().isMinimized());
+    QPaintEvent paint(bar().rect());
+    QApplication::sendEvent(&bar(), &paint);
+    EXPECT_TRUE(video().isVisible());
 }
 
 TEST_F(BarTest, MinimizingHidesTheVideoWindowAndRestoringBringsItBack) {

@@ -130,9 +130,9 @@ TEST_F(MenuCommandsTest, ExitFromTheDialogsOwnMenuLeavesNoDanglingDialog) {
 
 TEST_F(MenuCommandsTest, FullScreenTogglesTheVideoControl) {
     LV_REQUIRE(videoWindowWorks(), "the video window");
-    const int before = env.stage()->calls.size();
+    env.stage()->calls.clear();
     dlg().fullScreenMenu_Click();
-    EXPECT_GT(env.stage()->calls.size(), before);
+    EXPECT_EQ(env.stage()->calls, (QStringList{"setVariable key-fullscreen 102", "setVariable key-pressed 102"}));
 }
 
 // ---- Applying the language ----
@@ -143,18 +143,17 @@ protected:
         OptionsDialog& d = dlg();
         EXPECT_EQ(okCaption, QStringLiteral("&OK"));
         EXPECT_EQ(cancelCaption, QStringLiteral("&Cancel"));
-        if (d.fileMenu) {
-            EXPECT_EQ(d.fileMenu->title(), QStringLiteral("&File"));
-            EXPECT_EQ(d.openMenu->title(), QStringLiteral("&Open"));
-            EXPECT_EQ(d.exitCommand->text(), QStringLiteral("E&xit"));
-            EXPECT_EQ(d.editMenu->title(), QStringLiteral("&Edit"));
-            EXPECT_EQ(d.toolsMenu->title(), QStringLiteral("&Tools"));
-            EXPECT_EQ(d.optionsMenuCommand->text(), QStringLiteral("&Options"));
-            EXPECT_EQ(d.helpMenu->title(), QStringLiteral("&Help"));
-            EXPECT_EQ(d.howToUseMenu->text(), QStringLiteral("&How To Use?"));
-            EXPECT_EQ(d.aboutMenu->text(), QStringLiteral("&About"));
-            EXPECT_EQ(d.fullScreenMenu->text(), QStringLiteral("Full Screen"));
-        }
+        ASSERT_NE(d.fileMenu, nullptr);
+        EXPECT_EQ(d.fileMenu->title(), QStringLiteral("&File"));
+        EXPECT_EQ(d.openMenu->title(), QStringLiteral("&Open"));
+        EXPECT_EQ(d.exitCommand->text(), QStringLiteral("E&xit"));
+        EXPECT_EQ(d.editMenu->title(), QStringLiteral("&Edit"));
+        EXPECT_EQ(d.toolsMenu->title(), QStringLiteral("&Tools"));
+        EXPECT_EQ(d.optionsMenuCommand->text(), QStringLiteral("&Options"));
+        EXPECT_EQ(d.helpMenu->title(), QStringLiteral("&Help"));
+        EXPECT_EQ(d.howToUseMenu->text(), QStringLiteral("&How To Use?"));
+        EXPECT_EQ(d.aboutMenu->text(), QStringLiteral("&About"));
+        EXPECT_EQ(d.fullScreenMenu->text(), QStringLiteral("Full Screen"));
         EXPECT_EQ(AboutForm::instance().cmdOK->text(), QStringLiteral("&OK"));
         EXPECT_EQ(d.OKButton->text(), QStringLiteral("&OK"));
         EXPECT_EQ(d.CancelButton->text(), QStringLiteral("&Cancel"));
@@ -172,10 +171,9 @@ TEST_F(ApplyLanguageTest, WithoutALanguageFileTheDefaultsWinOverTheDesignCaption
     EXPECT_EQ(d.OKButton->text(), QStringLiteral("OK"));
     EXPECT_EQ(d.CancelButton->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(d.languageLabel->text(), QStringLiteral("Select Language"));
-    if (d.openMenu) {
-        EXPECT_EQ(d.openMenu->title(), QStringLiteral("&Open DVD"));
-        EXPECT_EQ(d.howToUseMenu->text(), QStringLiteral("&How to use?"));
-    }
+    ASSERT_NE(d.openMenu, nullptr);
+    EXPECT_EQ(d.openMenu->title(), QStringLiteral("&Open DVD"));
+    EXPECT_EQ(d.howToUseMenu->text(), QStringLiteral("&How to use?"));
     EXPECT_FALSE(AboutForm::isLoaded());
 
     for (const QString& lang : {QString(), QStringLiteral("Missing.ini")}) {
@@ -222,18 +220,17 @@ TEST_F(ApplyLanguageTest, EveryKeyGoesToItsControl) {
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Optionen"));
     EXPECT_EQ(d.languageFrame->title(), QStringLiteral("Sprache"));
     EXPECT_EQ(d.languageLabel->text(), QStringLiteral("Sprache waehlen:"));
-    if (d.fileMenu) {
-        EXPECT_EQ(d.fileMenu->title(), QStringLiteral("&Datei"));
-        EXPECT_EQ(d.openMenu->title(), QStringLiteral("&Oeffnen"));
-        EXPECT_EQ(d.exitCommand->text(), QStringLiteral("&Beenden"));
-        EXPECT_EQ(d.editMenu->title(), QStringLiteral("&Bearbeiten"));
-        EXPECT_EQ(d.toolsMenu->title(), QStringLiteral("E&xtras"));
-        EXPECT_EQ(d.optionsMenuCommand->text(), QStringLiteral("&Optionen"));
-        EXPECT_EQ(d.helpMenu->title(), QStringLiteral("&Hilfe"));
-        EXPECT_EQ(d.howToUseMenu->text(), QStringLiteral("&Anleitung"));
-        EXPECT_EQ(d.aboutMenu->text(), QStringLiteral("&Info"));
-        EXPECT_EQ(d.fullScreenMenu->text(), QStringLiteral("Full Screen"));
-    }
+    ASSERT_NE(d.fileMenu, nullptr);
+    EXPECT_EQ(d.fileMenu->title(), QStringLiteral("&Datei"));
+    EXPECT_EQ(d.openMenu->title(), QStringLiteral("&Oeffnen"));
+    EXPECT_EQ(d.exitCommand->text(), QStringLiteral("&Beenden"));
+    EXPECT_EQ(d.editMenu->title(), QStringLiteral("&Bearbeiten"));
+    EXPECT_EQ(d.toolsMenu->title(), QStringLiteral("E&xtras"));
+    EXPECT_EQ(d.optionsMenuCommand->text(), QStringLiteral("&Optionen"));
+    EXPECT_EQ(d.helpMenu->title(), QStringLiteral("&Hilfe"));
+    EXPECT_EQ(d.howToUseMenu->text(), QStringLiteral("&Anleitung"));
+    EXPECT_EQ(d.aboutMenu->text(), QStringLiteral("&Info"));
+    EXPECT_EQ(d.fullScreenMenu->text(), QStringLiteral("Full Screen"));
 }
 
 TEST_F(ApplyLanguageTest, ConfirmingANewLanguageRelabelsRightAfterTheDialogCloses) {
@@ -251,10 +248,9 @@ TEST_F(ApplyLanguageTest, ConfirmingANewLanguageRelabelsRightAfterTheDialogClose
     MainForm::instance().optionsMenuCommand_Click();
     EXPECT_EQ(dlg().windowTitle(), QStringLiteral("Optionen"));
     EXPECT_EQ(dlg().OKButton->text(), QStringLiteral("&Ja"));
-    if (dlg().howToUseMenu) {
-        EXPECT_EQ(dlg().howToUseMenu->text(), QStringLiteral("&Anleitung"));
-        EXPECT_EQ(dlg().aboutMenu->text(), QStringLiteral("&Info"));
-    }
+    ASSERT_NE(dlg().howToUseMenu, nullptr);
+    EXPECT_EQ(dlg().howToUseMenu->text(), QStringLiteral("&Anleitung"));
+    EXPECT_EQ(dlg().aboutMenu->text(), QStringLiteral("&Info"));
     // The About box was loaded afresh in the new language.
     EXPECT_EQ(AboutForm::instance().cmdOK->text(), QStringLiteral("&Ja"));
 }

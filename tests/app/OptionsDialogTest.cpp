@@ -556,7 +556,7 @@ TEST_F(ConfirmTest, AfterClosingTheVolumeTextIsInTheChosenLanguage) {
     EXPECT_EQ(gui->var(QStringLiteral("_level0.volumeText1.text")), QStringLiteral("Volume 50"));
     EXPECT_EQ(gui->writes, QStringList{QStringLiteral("_level0.volumeText1.text=Volume 50")});
 
-    if (!languageLookupWorks(env)) return;
+    LV_REQUIRE(languageLookupWorks(env), "the text lookup");
     env.modal.onShowModal = [](QDialog* d) {
         auto* o = qobject_cast<OptionsDialog*>(d);
         o->availableLanguages->setCurrentIndex(o->availableLanguages->findText(QStringLiteral("Deutsch")));

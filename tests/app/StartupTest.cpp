@@ -2,16 +2,66 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QDir>
+#include <QEvent>
 #include <QScreen>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "AppFixture.h"
 #include "app/AboutForm.h"
 #include "app/Components.h"
+#include "app/Hooking.h"
 #include "app/splashForm.h"
+#include "fakes/TestSupport.h"
 
 namespace lv::test {
 
-class StartupTest : public AppTest {};
+class StartupTest : public AppTest {
+protected:
+    // A fresh process in the same fake world, for tables of starts.
+    MainForm& restart() {
+        fakes::FakeEnv::unloadAllForms();
+        resetGlobals();
+        resetHooking();
+        env.videoControls.clear();
+        env.skins.clear();
+        env.process.endCalls = 0;
+        env.modal.boxes.clear();
+        return start();
+    }
+    void writeConfig(const QByteArray& bytes) { testsupport::writeAll(configPath(), bytes); }
+};
+
+namespace {
+
+// The window procedure installed on a widget's window right now.
+intptr_t installedProcedure(QWidget* widget) {
+    IWindowing& w = *sys().windowing;
+    const HWND h = w.HandleOf(widget);
+    const intptr_t current = w.SetWindowLongA(h, GWL_WNDPROC, reinterpret_cast<intptr_t>(&FlashWndProc));
+    w.SetWindowLongA(h, GWL_WNDPROC, current);
+    return current;
+}
+
+// Runs a function whenever an object receives an event of one type, before the object
+// handles it.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject* target, QEvent::Type type, std::function<void()> f) : type_(type), f_(std::move(f)) {
+        target->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == type_) f_();
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> f_;
+};
+
+}  // namespace
 
 TEST_F(StartupTest, BringsBothWindowsUpInTheirPlaces) {
     MainForm& v = start();
@@ -99,6 +149,16 @@ TEST_F(StartupTest, ASecondInstanceWarnsInEnglishAndEnds) {
     EXPECT_FALSE(MainForm::instance().isVisible());
 }
 
+TEST_F(StartupTest, TheSplashIsUpFromTheVideoWindowsCreation) {
+    // The previous-instance test is the first step of the load: the splash is already up.
+    env.process.prevInstance = true;
+    bool splashUp = false;
+    env.modal.whileBoxShown = [&] { splashUp = splashForm::isLoaded() && splashForm::instance().isVisible(); };
+    start();
+    EXPECT_TRUE(splashUp);
+    EXPECT_FALSE(splashForm::isLoaded());
+}
+
 TEST_F(StartupTest, AMissingSkinIsNamedAndEndsTheProgram) {
     // The bar's skin cannot be loaded.
     components().makeSkinMovie = [this, n = 0](QWidget* parent) mutable {
@@ -132,20 +192,21 @@ TEST_F(StartupTest, ASkinWithoutANumericSizeEndsTheProgram) {
 }
 
 TEST_F(StartupTest, TheCommandLineDriveRootOpensItsDiscOnlyWhenExact) {
+    // Two drives: the match is found wherever it stands in the drive menu.
     struct Case {
         const char* commandLine;
-        bool opens;
-    } cases[] = {{"D:\\", true}, {"d:\\", false}, {"D:", false}, {"D:\\ ", false}, {"", false}, {"E:\\", false}};
+        const char* opens;  // the disc address handed to the engine, or none
+    } cases[] = {{"D:\\", "dvd://D:"}, {"E:\\", "dvd://E:"}, {"d:\\", nullptr}, {"e:\\", nullptr},
+                 {"D:", nullptr},       {"D:\\ ", nullptr},    {"", nullptr},       {"F:\\", nullptr}};
+    env.drives.insertVideoDisc('D', "FILM");
+    env.drives.insertVideoDisc('E', "OTHER");
     for (const Case& c : cases) {
-        fakes::FakeEnv::unloadAllForms();
-        resetGlobals();
-        env.videoControls.clear();
-        env.skins.clear();
-        env.drives.insertVideoDisc('D', "FILM");
         env.process.commandLine = QString::fromLatin1(c.commandLine);
-        start();
-        const bool opened = stage().calls.contains(QStringLiteral("addTarget dvd://D: 2 0"));
-        EXPECT_EQ(opened, c.opens) << "command line \"" << c.commandLine << "\"";
+        restart();
+        const QStringList targets = stage().calls.filter(QStringLiteral("addTarget"));
+        const QStringList expected =
+            c.opens ? QStringList{QStringLiteral("addTarget %1 2 0").arg(QLatin1String(c.opens))} : QStringList{};
+        EXPECT_EQ(targets, expected) << "command line \"" << c.commandLine << "\"";
         EXPECT_TRUE(env.modal.boxes.empty());
     }
 }
@@ -200,17 +261,65 @@ TEST_F(StartupTest, AThreeLineConfigIsReplacedByTheDefaults) {
     EXPECT_TRUE(f.readAll().startsWith("English.ini\r\n"));
 }
 
-TEST_F(StartupTest, AnEmptyFirstLineMeansEnglishInMemoryOnly) {
+TEST_F(StartupTest, AnEmptyLanguageOrSnapshotFolderIsRepairedInMemoryOnly) {
     ASSERT_TRUE(configFileBuilt());
-    QFile f(configPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\r\n/tmp\r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n");
-    f.close();
-    start();
-    EXPECT_EQ(languageFile, QStringLiteral("English.ini"));
-    EXPECT_EQ(useOverlay, 0);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().startsWith("\r\n"));
+    const QString desktop = env.homeDir + QStringLiteral("/Desktop");
+    struct Case {
+        QByteArray file;
+        QString language, folder;
+    } cases[] = {
+        {"\r\n/tmp\r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n", QStringLiteral("English.ini"), QStringLiteral("/tmp")},
+        {"   \r\n/tmp\r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n", QStringLiteral("English.ini"), QStringLiteral("/tmp")},
+        {"Deutsch.ini\r\n\r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n", QStringLiteral("Deutsch.ini"), desktop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        writeConfig(c.file);
+        restart();
+        EXPECT_EQ(languageFile, c.language);
+        EXPECT_EQ(snapshotFolder, c.folder);
+        EXPECT_EQ(useOverlay, 0);  // read, not the defaults
+        // Repaired before the option list is built, and never written back.
+        EXPECT_EQ(vlcOptions.value(2), QStringLiteral("snapshot-path=") + c.folder);
+        EXPECT_EQ(testsupport::readAll(configPath()), c.file);
+    }
+}
+
+TEST_F(StartupTest, AFailureAfterAGoodReadStartsAgainFromTheRewrittenDefaults) {
+    ASSERT_TRUE(configFileBuilt());
+    const QString desktop = env.homeDir + QStringLiteral("/Desktop");
+    // The option list fails when the target folder of its cleaning cannot be listed.
+    struct Case {
+        const char* name;
+        QByteArray file;
+        std::function<void()> breakFolder;
+    } cases[] = {
+        {"clipboard target, no TEMP folder", "Deutsch.ini\r\n/tmp\r\n 0 \r\n 1 \r\n 1 \r\n 2 \r\n 1 \r\n",
+         [&] { env.process.environment[QStringLiteral("TEMP")] = env.homeDir + QStringLiteral("/missing"); }},
+        {"wallpaper target, a file in the folder's place", "Deutsch.ini\r\n/tmp\r\n 0 \r\n 1 \r\n 2 \r\n 2 \r\n 1 \r\n",
+         [&] { testsupport::writeAll(env.homeDir + QStringLiteral("/.local/share/Microsoft"), "not a folder"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeConfig(c.file);
+        c.breakFolder();
+        restart();
+        EXPECT_EQ(testsupport::readAll(configPath()),
+                  "English.ini\r\n" + desktop.toUtf8() + "\r\n 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n");
+        EXPECT_EQ(languageFile, QStringLiteral("English.ini"));
+        EXPECT_EQ(snapshotFolder, desktop);
+        EXPECT_EQ(useOverlay, 1);
+        EXPECT_EQ(disableScreenSaver, 0);
+        EXPECT_EQ(snapshotTarget, 0);
+        EXPECT_EQ(wallpaperStyle, 0);
+        EXPECT_EQ(autoPlay, 0);
+        // The list built again from the defaults, whole.
+        EXPECT_EQ(vlcOptions.value(4), QStringLiteral("snapshot-path=") + desktop);
+        EXPECT_EQ(vlcOptions.value(9), QStringLiteral("snapshot-format=jpg"));
+        EXPECT_TRUE(env.modal.boxes.empty());
+        EXPECT_EQ(env.process.endCalls, 0);
+        EXPECT_TRUE(bar().isVisible());
+    }
 }
 
 TEST_F(StartupTest, AConfigFileThatCannotBeWrittenEndsWithAMessage) {
@@ -227,12 +336,59 @@ TEST_F(StartupTest, AConfigFileThatCannotBeWrittenEndsWithAMessage) {
 }
 
 TEST_F(StartupTest, ExitRestoresBothSkinWindowsAndEnds) {
-    start();
-    gui().fire(QStringLiteral("ID_FS_exit"));
-    EXPECT_GE(env.process.endCalls, 1);
-    EXPECT_FALSE(OptionsDialog::isLoaded());
-    EXPECT_FALSE(AboutForm::isLoaded());
-    EXPECT_TRUE(bar().isUnloading());
+    // Every way out but "power": the bar's "ID_FS_exit", the bar closed otherwise, the
+    // video window closed by the system, and the exit menu command.
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+        QStringList unloads;  // what goes, and what is still loaded at that moment
+    } ways[] = {
+        {"ID_FS_exit", [&] { gui().fire(QStringLiteral("ID_FS_exit")); },
+         {"bar closes; loaded: about options", "about goes; loaded: options"}},
+        {"bar closed", [&] { bar().close(); }, {"bar closes; loaded: about options", "about goes; loaded: options"}},
+        {"video window closed", [&] { video().close(); }, {"about goes; loaded: options", "bar closes; loaded:"}},
+        {"exit command", [&] { dialog().exitCommand_Click(); }, {"about goes; loaded: options", "bar closes; loaded:"}},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        restart();
+        QWidget* videoSkin = playerSkin().widget();
+        QWidget* barSkin = gui().widget();
+        ASSERT_EQ(installedProcedure(videoSkin), reinterpret_cast<intptr_t>(&FlashWndProc2));
+        ASSERT_EQ(installedProcedure(barSkin), reinterpret_cast<intptr_t>(&FlashWndProc));
+        const intptr_t videoOwn = oldWndProc2, barOwn = oldWndProc;
+        ASSERT_NE(videoOwn, 0);
+        ASSERT_NE(barOwn, 0);
+
+        QStringList seen;
+        auto loaded = [] {
+            QString s = QStringLiteral("loaded:");
+            if (AboutForm::isLoaded()) s += QStringLiteral(" about");
+            if (OptionsDialog::isLoaded()) s += QStringLiteral(" options");
+            return s;
+        };
+        // Both watches end with this pass of the loop.
+        QObject watching;
+        QObject::connect(&AboutForm::instance(), &QObject::destroyed, &watching,
+                         [&] { seen << QStringLiteral("about goes; ") + loaded(); });
+        EventWatch barCloses(&bar(), QEvent::Close, [&] { seen << QStringLiteral("bar closes; ") + loaded(); });
+
+        // What the skin windows hold when the process ends.
+        std::optional<std::pair<intptr_t, intptr_t>> atEnd;
+        env.process.onEnd = [&] {
+            if (!atEnd) atEnd = std::make_pair(installedProcedure(videoSkin), installedProcedure(barSkin));
+        };
+        way.leave();
+        env.process.onEnd = nullptr;
+        EXPECT_GE(env.process.endCalls, 1);
+        EXPECT_FALSE(OptionsDialog::isLoaded());
+        EXPECT_FALSE(AboutForm::isLoaded());
+        EXPECT_TRUE(bar().isUnloading());
+        EXPECT_EQ(seen, way.unloads);
+        ASSERT_TRUE(atEnd.has_value());
+        EXPECT_EQ(atEnd->first, videoOwn);
+        EXPECT_EQ(atEnd->second, barOwn);
+    }
 }
 
 TEST_F(StartupTest, PowerEndsAtOnceWithoutUnloading) {

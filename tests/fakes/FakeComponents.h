@@ -33,6 +33,8 @@ public:
     std::set<QString> failing;
     // play() starts playing at once unless false.
     bool playStarts = true;
+    // Told every entry of calls as it is made, when set.
+    std::function<void(const QString&)> onCall;
 
     QWidget* widget() override { return widget_; }
     void playlistClear() override {
@@ -112,6 +114,7 @@ private:
     void hit(const QString& entry, const QString& op = {}) {
         check(op.isEmpty() ? entry : op);
         calls << entry;
+        if (onCall) onCall(entry);
     }
     QWidget* widget_;
 };

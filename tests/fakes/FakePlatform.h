@@ -28,6 +28,7 @@ public:
     QString title = QStringLiteral("Lumivue");
     int major = 1, minor = 0, revision = 1;
     std::function<void(uint32_t)> onSleep;  // runs inside Sleep (to change the world)
+    std::function<void()> onEnd;            // runs inside End, as the process would end
 
     bool PrevInstance() override { return prevInstance; }
     intptr_t CreateMutexA(const QString& name) override {
@@ -39,7 +40,10 @@ public:
         if (onSleep) onSleep(ms);
     }
     QString CommandLine() override { return commandLine; }
-    void End() override { ++endCalls; }
+    void End() override {
+        ++endCalls;
+        if (onEnd) onEnd();
+    }
     QString Environ(const QString& name) override {
         auto it = environment.find(name);
         return it == environment.end() ? QString() : it->second;
