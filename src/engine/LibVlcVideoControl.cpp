@@ -78,7 +78,12 @@ LibVlcVideoControl::LibVlcVideoControl(IDrives& drives, QWidget* parent)
         "--no-stats",
     };
     vlc_ = libvlc_new(int(std::size(args)), args);
-    if (!vlc_) throw RuntimeFailure(failure::AutomationError, "libvlc cannot start: " + libvlcMessage());
+    // With options that never change, a libvlc that will not start has no plug-ins to load
+    // (it says so only in its log, which stays quiet here).
+    if (!vlc_)
+        throw RuntimeFailure(failure::AutomationError,
+                             "libvlc cannot start: " +
+                                 (libvlc_errmsg() ? libvlcMessage() : std::string("it finds no plug-ins")));
     player_ = libvlc_media_player_new(vlc_);
     if (!player_) {
         libvlc_release(vlc_);
