@@ -67,20 +67,10 @@ MainForm::MainForm() {
     setPalette(pal);
     resize(456, 378);
 
-    player = components().makeSkinMovie(this);
-    player->setSetting(QStringLiteral("WMode"), QStringLiteral("Window"));
-    player->setSetting(QStringLiteral("Play"), QStringLiteral("-1"));
-    player->setSetting(QStringLiteral("Loop"), QStringLiteral("-1"));
-    player->setSetting(QStringLiteral("Quality"), QStringLiteral("High"));
-    player->setSetting(QStringLiteral("SAlign"), QString());
-    player->setSetting(QStringLiteral("Menu"), QStringLiteral("-1"));
-    player->setSetting(QStringLiteral("Scale"), QStringLiteral("ShowAll"));
-    player->setSetting(QStringLiteral("AllowNetworking"), QStringLiteral("all"));
-    player->setSetting(QStringLiteral("AllowFullScreen"), QStringLiteral("false"));
-    player->widget()->setGeometry(0, 0, 456, 378);
-    player->onFSCommand([this](const QString& command, const QString& args) {
-        player_FSCommand(command, args);
-    });
+    // A hosted control that cannot be made is reported by the load, which then ends the
+    // program; until then the window goes without it and its timers stay still.
+    hostControl([&] { player = components().makeSkinMovie(this); });
+    if (player) setUpPlayer();
 
     frameEnabled = new QFrame(this);
     frameEnabled->setFrameShape(QFrame::NoFrame);
@@ -91,8 +81,8 @@ MainForm::MainForm() {
     frameEnabled->setPalette(grey);
     frameEnabled->raise();  // the video area lies in front of the skin
 
-    stage = components().makeVideoControl(frameEnabled);
-    stage->widget()->setGeometry(0, 0, 385, 284);
+    if (player) hostControl([&] { stage = components().makeVideoControl(frameEnabled); });
+    if (stage) stage->widget()->setGeometry(0, 0, 385, 284);
 
     logoHide = new QFrame(frameEnabled);
     logoHide->setFrameShape(QFrame::NoFrame);
@@ -130,7 +120,7 @@ MainForm::MainForm() {
         if (!isLoaded()) return;
         movieTimer_Timer();
     });
-    movieTimer->start();
+    if (creationFailure_.isEmpty()) movieTimer->start();
 
     tmrCheckCD = new QTimer(this);
     tmrCheckCD->setInterval(100);
@@ -150,6 +140,30 @@ MainForm::MainForm() {
 }
 
 MainForm::~MainForm() = default;
+
+void MainForm::hostControl(const std::function<void()>& make) {
+    try {
+        make();
+    } catch (const std::exception& e) {
+        creationFailure_ = failureText(e);
+    }
+}
+
+void MainForm::setUpPlayer() {
+    player->setSetting(QStringLiteral("WMode"), QStringLiteral("Window"));
+    player->setSetting(QStringLiteral("Play"), QStringLiteral("-1"));
+    player->setSetting(QStringLiteral("Loop"), QStringLiteral("-1"));
+    player->setSetting(QStringLiteral("Quality"), QStringLiteral("High"));
+    player->setSetting(QStringLiteral("SAlign"), QString());
+    player->setSetting(QStringLiteral("Menu"), QStringLiteral("-1"));
+    player->setSetting(QStringLiteral("Scale"), QStringLiteral("ShowAll"));
+    player->setSetting(QStringLiteral("AllowNetworking"), QStringLiteral("all"));
+    player->setSetting(QStringLiteral("AllowFullScreen"), QStringLiteral("false"));
+    player->widget()->setGeometry(0, 0, 456, 378);
+    player->onFSCommand([this](const QString& command, const QString& args) {
+        player_FSCommand(command, args);
+    });
+}
 
 void MainForm::Form_Initialize() {
     splashForm& splash = splashForm::instance();
@@ -223,6 +237,10 @@ bool MainForm::runStartupSteps() {
         hide();
         ended_ = true;
         process.End();
+        return false;
+    }
+    if (!creationFailure_.isEmpty()) {
+        failStartup(QStringLiteral("Lumivue cannot start.\n\n%1").arg(creationFailure_));
         return false;
     }
     try {

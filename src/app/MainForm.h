@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/Forms.h"
@@ -96,11 +97,14 @@ private:
     bool runStartupSteps();      // steps 1 to 13; false when the program ends
     void runFinalSteps();        // steps 18 to 22
     void failStartup(const QString& message);
+    void hostControl(const std::function<void()>& make);  // notes a failure to make one
+    void setUpPlayer();                                    // the skin control's stored settings
     void cleanFolder(const QString& folder);
     bool ended_ = false;                // start-up ended the process
     bool discOpeningInProgress_ = false;  // an opening, its message included, is under way
     QString rejectedDiscDrive_;           // a drive whose disc failed, until it is taken out
     QString decimalPoint_;                // the regional decimal separator
+    QString creationFailure_;             // why a hosted control could not be made
 };
 
 }  // namespace lv

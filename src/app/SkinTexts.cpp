@@ -105,7 +105,8 @@ double leadingNumber(const QString& text) {
 int pixelsFromText(const QString& text, const QString& what) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v < 0 || v > 100000)
+    // Below one pixel a window would be there but could not be seen or used.
+    if (!ok || !std::isfinite(v) || v < 1 || v > 100000)
         throw RuntimeFailure(failure::TypeMismatch,
                              QStringLiteral("%1 is not a size in pixels: \"%2\"").arg(what, text).toStdString());
     return static_cast<int>(std::lround(v));

@@ -78,7 +78,12 @@ LibVlcVideoControl::LibVlcVideoControl(IDrives& drives, QWidget* parent)
         "--no-stats",
     };
     vlc_ = libvlc_new(int(std::size(args)), args);
-    if (!vlc_) throw RuntimeFailure(failure::AutomationError, "libvlc cannot start: " + libvlcMessage());
+    // With options that never change, a libvlc that will not start has no plug-ins to load
+    // (it says so only in its log, which stays quiet here).
+    if (!vlc_)
+        throw RuntimeFailure(failure::AutomationError,
+                             "libvlc cannot start: " +
+                                 (libvlc_errmsg() ? libvlcMessage() : std::string("it finds no plug-ins")));
     player_ = libvlc_media_player_new(vlc_);
     if (!player_) {
         libvlc_release(vlc_);
@@ -206,13 +211,56 @@ bool LibVlcVideoControl::loaded() const {
 
 // Asked for the position of a player without input, libvlc formats an error message each
 // time; the 10 ms monitor asks all the time while nothing plays, so the state, which is
-// cheap to read, answers first.
+// cheap to read, answers first. An input that has ended or failed is no input: libvlc
+// keeps it (position 0) until the next stop, but nothing of it can play any more.
 bool LibVlcVideoControl::hasInput() const {
     const libvlc_state_t state = libvlc_media_player_get_state(player_);
-    return state != libvlc_NothingSpecial && state != libvlc_Stopped;
+    return state != libvlc_NothingSpecial && state != libvlc_Stopped && state != libvlc_Ended &&
+           state != libvlc_Error;
+}
+
+// For the last moments of a title libvlc still reports playing, but with length 0, position
+// 0 and a stale time (often past the title's end), until it ends or moves on to a menu; the
+// title number may change to the menu's before the menu's length is known. So a length
+// that drops to 0 counts as the title's end while the title is the same, and for a moment
+// after: a menu whose length stays 0 then plays as any menu does.
+//
+// libvlc's values change between two calls; the player reads several in a row (time, then
+// length) and must see them agree. One reading serves until the event loop runs again or
+// a command changes the player.
+const LibVlcVideoControl::Reading& LibVlcVideoControl::read() {
+    constexpr qint64 kTitleEndMs = 1000;
+    if (readingFresh_) return reading_;
+    readingFresh_ = true;
+    QMetaObject::invokeMethod(this, [this] { readingFresh_ = false; }, Qt::QueuedConnection);
+    Reading& r = reading_;
+    r = Reading{};
+    if (!hasInput()) return r;  // no position, not playing, no time
+    r.playing = libvlc_media_player_is_playing(player_) == 1;
+    r.position = libvlc_media_player_get_position(player_);
+    if (r.position < 0.f) r.position = -1.f;
+    r.time = std::max<libvlc_time_t>(0, libvlc_media_player_get_time(player_));
+    r.length = std::max<libvlc_time_t>(0, libvlc_media_player_get_length(player_));
+    const int title = libvlc_media_player_get_title(player_);
+    if (r.length > 0) {
+        titleLength_ = r.length;
+        lengthTitle_ = title;
+        lengthLost_.invalidate();
+    } else if (titleLength_ > 0) {
+        if (!lengthLost_.isValid()) lengthLost_.start();
+        if (title == lengthTitle_ || lengthLost_.elapsed() < kTitleEndMs) {
+            r.ending = true;
+            r.length = titleLength_;
+        } else {
+            titleLength_ = 0;  // what plays now has no length
+        }
+    }
+    if (r.length > 0) r.time = std::min(r.time, r.length);
+    return r;
 }
 
 void LibVlcVideoControl::play() {
+    readingFresh_ = false;
     if (playlist_.empty()) return;
     Item& item = playlist_.front();
     const libvlc_state_t state = libvlc_media_player_get_state(player_);
@@ -241,6 +289,8 @@ void LibVlcVideoControl::play() {
         active_ = item.options;
         aspectKnown_ = false;
     }
+    titleLength_ = 0;
+    lengthLost_.invalidate();
     if (libvlc_media_player_play(player_) != 0)
         throw RuntimeFailure(failure::AutomationError,
                              "Cannot play " + item.address.toStdString() + ": " + libvlcMessage());
@@ -248,6 +298,7 @@ void LibVlcVideoControl::play() {
 }
 
 void LibVlcVideoControl::pause() {
+    readingFresh_ = false;
     // A media that cannot pause would be stopped by libvlc instead.
     if (!loaded() || !libvlc_media_player_can_pause(player_)) return;
     libvlc_media_player_set_pause(player_, 1);  // pause() itself would toggle
@@ -257,6 +308,7 @@ void LibVlcVideoControl::pause() {
 }
 
 void LibVlcVideoControl::stop() {
+    readingFresh_ = false;
     pausePending_ = false;
     libvlc_media_player_stop(player_);
     frames_->clear();
@@ -265,35 +317,28 @@ void LibVlcVideoControl::stop() {
 }
 
 bool LibVlcVideoControl::Playing() {
-    if (libvlc_media_player_is_playing(player_) != 1) {
+    if (!read().playing) {
         pausePending_ = false;  // the pause has happened (or playback ended anyway)
         return false;
     }
-    return !pausePending_;
+    // A title's last moment shows as neither playing nor idle: nothing is mirrored from it.
+    return !pausePending_ && !read().ending;
 }
 
-float LibVlcVideoControl::Position() {
-    if (!hasInput()) return -1.f;
-    const float p = libvlc_media_player_get_position(player_);
-    return p < 0.f ? -1.f : std::min(p, 1.f);
-}
+float LibVlcVideoControl::Position() { return std::min(read().position, 1.f); }
 
 void LibVlcVideoControl::setPosition(float position) {
+    readingFresh_ = false;
     if (!loaded() || std::isnan(position)) return;
     libvlc_media_player_set_position(player_, std::clamp(position, 0.f, 1.f));
 }
 
-int32_t LibVlcVideoControl::Time() {
-    const libvlc_time_t t = libvlc_media_player_get_time(player_);
-    return t > 0 ? int32_t(t / 1000) : 0;
-}
+int32_t LibVlcVideoControl::Time() { return int32_t(read().time / 1000); }
 
-int32_t LibVlcVideoControl::Length() {
-    const libvlc_time_t t = libvlc_media_player_get_length(player_);
-    return t > 0 ? int32_t(t / 1000) : 0;
-}
+int32_t LibVlcVideoControl::Length() { return int32_t(read().length / 1000); }
 
 void LibVlcVideoControl::shuttle(int32_t seconds) {
+    readingFresh_ = false;
     if (!loaded()) return;
     const libvlc_time_t now = libvlc_media_player_get_time(player_);
     if (now < 0) return;
@@ -356,6 +401,7 @@ void LibVlcVideoControl::setVariable(const QString& name, int32_t value) {
 }
 
 void LibVlcVideoControl::runAction(Action action) {
+    readingFresh_ = false;
     switch (action) {
     case Action::FullScreen:
         // Without a film there is no picture to fill the screen with; leaving always works.

@@ -3,11 +3,13 @@
 // stage widget; everything else runs on the UI thread. libvlc's own threads only post
 // work here (events) or hand pictures over (FrameStore): they never wait for the UI
 // thread and nothing calls libvlc from inside a libvlc callback.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,6 +94,15 @@ private:
     static void releaseItem(Item& item);
     bool loaded() const;
     bool hasInput() const;
+    // What libvlc reports now, as the player's callers may see it.
+    struct Reading {
+        bool playing = false;       // libvlc's own playing flag
+        float position = -1.f;      // negative: no input
+        int64_t time = 0;           // milliseconds, never past the length while it is known
+        int64_t length = 0;         // milliseconds, 0 when unknown
+        bool ending = false;        // the title's last moment, after libvlc dropped its length
+    };
+    const Reading& read();
 
     IDrives& drives_;
     libvlc_instance_t* vlc_ = nullptr;
@@ -105,6 +116,11 @@ private:
     EngineOptions active_;
 
     bool pausePending_ = false;  // pause asked for, libvlc not paused yet
+    int64_t titleLength_ = 0;    // the last length libvlc reported, in milliseconds
+    int lengthTitle_ = -1;       // the title that length belongs to
+    QElapsedTimer lengthLost_;   // since libvlc dropped that length to 0
+    Reading reading_;
+    bool readingFresh_ = false;  // reading_ holds for the rest of this event-loop pass
     int32_t volume_ = 50;
     bool muted_ = false;
     std::map<QString, int32_t> bindings_;  // action name -> key code

@@ -53,6 +53,12 @@ TEST(SkinSize, MustBeANumber) {
     EXPECT_THROW(pixelsFromText(QStringLiteral("wide"), QStringLiteral("w")), RuntimeFailure);
 }
 
+TEST(SkinSize, BelowOnePixelIsNoSize) {
+    for (const char* text : {"0", "0.99", "-0", "-1", "-456"})
+        EXPECT_THROW(pixelsFromText(QString::fromLatin1(text), QStringLiteral("w")), RuntimeFailure) << text;
+    EXPECT_EQ(pixelsFromText(QStringLiteral("1"), QStringLiteral("w")), 1);
+}
+
 class FormatTimeTest : public AppTest {};
 
 TEST_F(FormatTimeTest, HoursMinutesSecondsOfAtLeastTwoDigits) {

@@ -1,5 +1,6 @@
 // The whole program in one process with every real part: the Linux platform, libvlc and
-// the QML skins. The disc image FILM.iso is drive D:, the ISO 9660-only CDFS.iso drive E:.
+// the QML skins. The disc image FILM.iso is drive D:, the ISO 9660-only CDFS.iso drive E:,
+// the 3-second SHORT.iso drive F:, the menu disc MENU.iso drive G:.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -109,7 +110,8 @@ protected:
         resetGlobals();
         const QString fixtures = QStringLiteral(LUMIVUE_FIXTURE_DIR);
         ASSERT_TRUE(QFile::exists(fixtures + QStringLiteral("/FILM.iso"))) << "the build makes the disc images";
-        qputenv("LUMIVUE_DRIVES", QStringLiteral("D=%1/FILM.iso;E=%1/CDFS.iso").arg(fixtures).toLocal8Bit());
+        qputenv("LUMIVUE_DRIVES",
+                QStringLiteral("D=%1/FILM.iso;E=%1/CDFS.iso;F=%1/SHORT.iso;G=%1/MENU.iso").arg(fixtures).toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
 
         static char arg0[] = "lumivue_e2e_tests";
@@ -148,6 +150,20 @@ protected:
         installServices(Services{});
         resetGlobals();
         qunsetenv("LUMIVUE_DRIVES");
+    }
+
+    // Every time text written, elapsed "/" total, shows no more elapsed than total.
+    static void expectNoTimePastTheLength(const QStringList& texts) {
+        const QRegularExpression text(QStringLiteral("^(\\d\\d):(\\d\\d):(\\d\\d)/(\\d\\d):(\\d\\d):(\\d\\d)$"));
+        for (const QString& t : texts) {
+            if (t.isEmpty()) continue;
+            const QRegularExpressionMatch m = text.match(t);
+            ASSERT_TRUE(m.hasMatch()) << t.toStdString();
+            auto seconds = [&](int at) {
+                return m.captured(at).toInt() * 3600 + m.captured(at + 1).toInt() * 60 + m.captured(at + 2).toInt();
+            };
+            EXPECT_LE(seconds(1), seconds(4)) << t.toStdString();
+        }
     }
 
     static void fire(SkinMovie& skin, const QString& command) {
@@ -225,6 +241,68 @@ TEST_F(MainRoadTest, AnIso9660OnlyDiscGivesTheInvalidDiscMessage) {
     EXPECT_EQ(dvdBarForm::instance().gui->GetVariable(QStringLiteral("_level0.dvdName.text")),
               QStringLiteral("<No DVD Drive is selected>"));
     EXPECT_FALSE(video.stage->Playing());
+}
+
+TEST_F(MainRoadTest, AFilmThatEndsShowsTheStoppedTextsAndTheCoverThenTheDiscWatchPlaysItAgain) {
+    process->commandLine = QStringLiteral("F:\\");
+    MainForm& video = MainForm::instance();
+    VideoControl& stage = *video.stage;
+    auto& gui = dynamic_cast<RecordingSkin&>(*dvdBarForm::instance().gui);
+    auto& player = dynamic_cast<RecordingSkin&>(*video.player);
+    const QString name = QStringLiteral("_level0.dvdName.text");
+    const QString time = QStringLiteral("_level0.timeElapsed1.text");
+    ASSERT_TRUE(waitFor([&] { return stage.Playing() && video.logoHide->isHidden(); }));
+    ASSERT_TRUE(waitFor([&] { return gui.GetVariable(name) == QStringLiteral("SHORT"); }));
+
+    // Played to its end: the first idle tick writes the stopped texts and shows the cover.
+    ASSERT_TRUE(waitFor([&] { return gui.GetVariable(name) == QStringLiteral("The dvd is stopped"); }, 20000))
+        << gui.GetVariable(name).toStdString() << " " << gui.GetVariable(time).toStdString();
+    EXPECT_EQ(gui.GetVariable(time), QString());
+    EXPECT_EQ(video.timeElapsed->text(), QString());
+    EXPECT_EQ(player.GetVariable(QStringLiteral("_root.filename")), QStringLiteral("Lumivue"));
+    EXPECT_FALSE(video.logoHide->isHidden());
+    EXPECT_FALSE(video.playButton->isEnabled());
+    EXPECT_FALSE(stoppedByUser);
+    const qsizetype endedAt = gui.writes.size();
+
+    // The disc is still in its drive: the watch opens it again, and it plays from the start.
+    ASSERT_TRUE(waitFor([&] { return stage.Playing() && video.logoHide->isHidden(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return gui.GetVariable(name) == QStringLiteral("SHORT"); }));
+    EXPECT_TRUE(gui.writes.mid(endedAt).contains(name + QStringLiteral("=SHORT (F:)")));
+    EXPECT_FALSE(video.tmrCheckCD->isActive());
+
+    expectNoTimePastTheLength(gui.writesOf(time));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MainRoadTest, AMenuDiscPlaysItsMenuAndATitleAndNeverLooksStopped) {
+    process->commandLine = QStringLiteral("G:\\");
+    MainForm& video = MainForm::instance();
+    auto& gui = dynamic_cast<RecordingSkin&>(*dvdBarForm::instance().gui);
+    const QString time = QStringLiteral("_level0.timeElapsed1.text");
+    // The menu lasts a second before its still picture, the titles three.
+    auto showing = [&](const char* total) {
+        return gui.GetVariable(time).endsWith(QLatin1Char('/') + QLatin1String(total));
+    };
+    ASSERT_TRUE(waitFor([&] { return showing("00:00:01"); })) << gui.GetVariable(time).toStdString();
+    EXPECT_EQ(gui.GetVariable(QStringLiteral("_level0.dvdName.text")), QStringLiteral("MENU"));
+    EXPECT_TRUE(video.logoHide->isHidden());
+
+    fire(gui, QStringLiteral("navdown"));
+    fire(gui, QStringLiteral("enter"));
+    ASSERT_TRUE(waitFor([&] { return showing("00:00:03"); }, 10000)) << gui.GetVariable(time).toStdString();
+    // The title's end returns to the menu, which goes on playing.
+    ASSERT_TRUE(waitFor([&] { return showing("00:00:01"); }, 20000)) << gui.GetVariable(time).toStdString();
+    waitFor([] { return false; }, 500);
+    EXPECT_TRUE(showing("00:00:01")) << gui.GetVariable(time).toStdString();
+
+    // Through all of it the monitor saw playback: no stopped texts, no cover, no disc watch.
+    EXPECT_FALSE(gui.writesOf(QStringLiteral("_level0.dvdName.text")).contains(QStringLiteral("The dvd is stopped")));
+    EXPECT_TRUE(video.logoHide->isHidden());
+    EXPECT_TRUE(video.playButton->isEnabled());
+    EXPECT_FALSE(video.tmrCheckCD->isActive());
+    expectNoTimePastTheLength(gui.writesOf(time));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace lv::test

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built program on a real X display (Xvfb) with a disc image as drive D: and
 # follows it as a user would: the windows show, the film plays from the command line,
-# a second start ends after its warning, and the bar's "power" and close buttons end it.
+# a second start ends after its warning, and the bar's "power" and close buttons end it;
+# a start whose video engine cannot be made shows its message and ends.
 # Usage: process-test.sh APP_DIR FIXTURE_DIR OUT_DIR
 set -euo pipefail
 app="$1/Lumivue" fixtures="$2" out="$3"
@@ -111,4 +112,24 @@ echo "-- the close button ends it"
 click $((bar_x + 781)) $((bar_y + 44))
 wait_until 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "the close button does not end the program"
 pid=""
+
+echo "-- an engine that cannot start says so and ends"
+# libvlc looks for its plug-ins beside its own library: a copy of the two libraries in a
+# folder of their own finds none, and libvlc_new fails as on a broken installation.
+mkdir -p "$work/novlc"
+for lib in $(ldd "$app" | awk '/libvlc(core)?\.so/ {print $3}'); do cp -L "$lib" "$work/novlc/"; done
+[ -n "$(ls "$work/novlc")" ] || fail "the program links no libvlc"
+LD_LIBRARY_PATH="$work/novlc" "$app" 'D:\' >"$work/run4.log" 2>&1 &
+pid=$!
+wait_until 20 xdotool search --onlyvisible --name '^Lumivue$' || fail "no message from a start without an engine"
+import -display "$DISPLAY" -window root "$out/engine-cannot-start.png"
+kill -0 "$pid" || fail "the program ended before its message was answered"
+for w in $(xdotool search --onlyvisible --name '^Lumivue$'); do xdotool windowfocus "$w" 2>/dev/null || true; done
+xdotool key Return
+status=0
+wait_until 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "the program does not end after its message"
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "a start without an engine ends with status $status: $(cat "$work/run4.log")"
+! grep -q 'terminate called' "$work/run4.log" || fail "a start without an engine crashes: $(cat "$work/run4.log")"
 echo "1 passed, 0 failed"
