@@ -15,11 +15,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own, so the geometry below holds whatever display the caller has.
+# A display of our own, so the geometry below holds whatever display the caller has;
+# -noreset, or the server resets between two starts and refuses the next one for a moment.
 for n in $(seq 90 140); do
   if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY="$display"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
