@@ -82,6 +82,7 @@ protected:
     QTemporaryDir snapshots;
     std::unique_ptr<LibVlcVideoControl> control;
     std::vector<Sample> samples;
+    QImage lastLook;  // the last picture a menu test looked at
 };
 
 TEST_F(DiscImage, AFilmThatEndsLeavesNoInputAndPlaysAgain) {
@@ -124,24 +125,55 @@ Picture classify(const QImage& image) {
     return colours.size() > 20 ? Picture::Pattern : Picture::Other;
 }
 
+// Which of the menu's buttons wear the yellow frame of the selected button: both edges
+// of a frame must show it.
+enum class Lit { None, Upper, Lower, Both };
+
+Lit litButtons(const QImage& image) {
+    if (image.isNull()) return Lit::None;
+    const QImage img = image.scaled(720, 576);
+    auto yellow = [&](int x, int y) {
+        const QRgb c = img.pixel(x, y);
+        return qRed(c) > 190 && qGreen(c) > 190 && qBlue(c) < 90;
+    };
+    const bool upper = yellow(264, 200) && yellow(456, 200);
+    const bool lower = yellow(264, 380) && yellow(456, 380);
+    return upper ? (lower ? Lit::Both : Lit::Upper) : (lower ? Lit::Lower : Lit::None);
+}
+
+const char* describe(Lit lit) {
+    static const char* names[] = {"no button", "the upper button", "the lower button", "both buttons"};
+    return names[int(lit)];
+}
+
 class MenuDisc : public DiscImage {
 protected:
     // The picture on show now, through the control's own snapshot.
-    Picture shown() {
+    QImage look() {
         control->setVariable(QStringLiteral("key-snapshot"), 83);
         control->setVariable(QStringLiteral("key-pressed"), 83);
-        return classify(QImage(control->lastSnapshot()));
+        return QImage(control->lastSnapshot());
     }
-    // Samples until the picture is `want`, looking at it every 100 ms.
-    bool sampleUntilShown(Picture want, int ms) {
+    // Samples until the picture on show passes `seen`, looking at it every 100 ms.
+    bool sampleUntilSeen(const std::function<bool(const QImage&)>& seen, int ms) {
         QElapsedTimer sinceLook;
         sinceLook.start();
         return sampleUntil(
             [&](const Sample&) {
                 if (sinceLook.elapsed() < 100) return false;
                 sinceLook.restart();
-                return shown() == want;
+                lastLook = look();
+                return seen(lastLook);
             },
+            ms);
+    }
+    bool sampleUntilShown(Picture want, int ms) {
+        return sampleUntilSeen([&](const QImage& image) { return classify(image) == want; }, ms);
+    }
+    // The menu on show with the highlight on `want` alone.
+    bool sampleUntilLit(Lit want, int ms) {
+        return sampleUntilSeen(
+            [&](const QImage& image) { return classify(image) == Picture::Menu && litButtons(image) == want; },
             ms);
     }
     void press(const char* action, int code) {
@@ -155,7 +187,7 @@ protected:
     }
 };
 
-TEST_F(MenuDisc, DownAndActivatePlayTheSecondTitleWhoseEndReturnsToTheMenu) {
+TEST_F(MenuDisc, DownMovesTheVisibleHighlightAndActivatePlaysTheSecondTitleWhoseEndReturnsToTheMenu) {
     load("MENU.iso");
     control->play();
     ASSERT_TRUE(sampleUntil([](const Sample& s) { return s.playing; }, 20000));
@@ -163,8 +195,13 @@ TEST_F(MenuDisc, DownAndActivatePlayTheSecondTitleWhoseEndReturnsToTheMenu) {
     ASSERT_TRUE(sampleUntilShown(Picture::Menu, 20000));
     // A menu plays: the monitor mirrors it as playing.
     ASSERT_TRUE(sampleUntil([](const Sample& s) { return s.playing && s.position >= 0; }, 5000));
+    // The user sees which button is selected: the first, until "down" selects the other.
+    ASSERT_TRUE(sampleUntilLit(Lit::Upper, 5000))
+        << "the highlight shows on " << describe(litButtons(lastLook));
 
     press("key-nav-down", 100);
+    ASSERT_TRUE(sampleUntilLit(Lit::Lower, 5000))
+        << "after down the highlight shows on " << describe(litButtons(lastLook));
     press("key-nav-activate", 97);
     ASSERT_TRUE(sampleUntilShown(Picture::Blue, 10000)) << "the second title does not play";
     ASSERT_TRUE(sampleUntil([](const Sample& s) { return s.playing && s.length >= 2; }, 5000))
