@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <string>
 
 #include "app/OptionsDialog.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
@@ -140,14 +140,6 @@ QString execArgument(const QString& argument) {
     return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
-bool writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    // Flushed first: a commit would put a short file in place after a full disk.
-    if (f.write(bytes) != bytes.size() || !f.flush()) return false;  // the old file stays
-    return f.commit();
-}
-
 void writeDesktopEntry(const QString& dataHome) {
     const QString exe = executablePath();
     if (exe.contains(QLatin1Char('\n')) || exe.contains(QLatin1Char('\r'))) return;
@@ -165,7 +157,7 @@ void writeDesktopEntry(const QString& dataHome) {
     text += QStringLiteral("Terminal=false\n");
     text += QStringLiteral("NoDisplay=true\n");
     text += QStringLiteral("MimeType=") + kDvdType + QStringLiteral(";\n");
-    writeWhole(folder + QLatin1Char('/') + kDesktopId, text.toUtf8());
+    replaceFileWhole(folder + QLatin1Char('/') + kDesktopId, text.toUtf8());
 }
 
 // mimeapps.list as lines, kept exactly as they were except for the one entry changed.
@@ -303,7 +295,7 @@ void updateMimeApps(const QString& configHome, bool enable) {
         QFile::remove(path);  // nothing but what registering wrote
         return;
     }
-    writeWhole(path, after);
+    replaceFileWhole(path, after);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+// A byte (-1: the end of the file) that ends an item.
+bool endsItem(int c) { return c < 0 || c == ',' || isLineEnd(char(c)); }
 
 QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
@@ -104,16 +106,19 @@ void SequentialReader::consumeDelimiter() {
     }
 }
 
-void SequentialReader::skipBlanks() {
-    if (!file_) fail(failure::BadFileNameOrNumber, "Bad file name or number");
+int SequentialReader::skipBlanks() {
     int c;
-    while ((c = peek()) == ' ' || c == '\t') ++pos_;
-    if (c < 0) pastEnd();
+    while ((c = peek()) >= 0 && isBlank(char(c))) ++pos_;
+    return c;
+}
+
+void SequentialReader::startItem() {
+    if (!file_) fail(failure::BadFileNameOrNumber, "Bad file name or number");
+    if (skipBlanks() < 0) pastEnd();
 }
 
 QString SequentialReader::inputText() {
-    skipBlanks();
-    auto endsItem = [](int c) { return c < 0 || c == ',' || isLineEnd(char(c)); };
+    startItem();
     QByteArray text;
     if (peek() == '"') {
         // Runs to the closing quote, line ends included; a doubled quote inside stands
@@ -139,11 +144,10 @@ QString SequentialReader::inputText() {
 }
 
 int16_t SequentialReader::inputInt16() {
-    skipBlanks();
+    startItem();
     QByteArray token;
-    for (int c; (c = peek()) >= 0 && !isBlank(char(c)) && c != ',' && !isLineEnd(char(c)); ++pos_)
-        token += char(c);
-    for (int c; (c = peek()) == ' ' || c == '\t';) ++pos_;
+    for (int c; !endsItem(c = peek()) && !isBlank(char(c)); ++pos_) token += char(c);
+    skipBlanks();
     consumeDelimiter();
 
     // An empty item (an empty line) and an item that is not a number read as 0.
@@ -223,6 +227,13 @@ bool isSharedFolder(const QString& folder) {
     struct stat st {};
     return ::stat(nativePath(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
            (st.st_mode & S_IWOTH) != 0;
+}
+
+bool replaceFileWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    // The flush reports a full disk: a commit after a buffered write that met one would
+    // still put the short file in place. An uncommitted file is dropped.
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush() && f.commit();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -36,8 +36,9 @@ public:
     bool isOpen() const;
 
 private:
-    int peek();  // the next byte, -1 at the end of the file
-    void skipBlanks();
+    int peek();        // the next byte, -1 at the end of the file
+    int skipBlanks();  // past blanks; the byte after them, as peek()
+    void startItem();  // past the blanks before an item; fails when closed or at the end
     void consumeDelimiter();
     std::unique_ptr<QFile> file_;  // null once closed
     QByteArray buffer_;            // the piece of the file being read
@@ -69,6 +70,9 @@ void deleteFile(const QString& path);
 bool fileExists(const QString& path);
 // True when users other than the owner may create files in the folder, as in /tmp.
 bool isSharedFolder(const QString& folder);
+// Writes bytes to a temporary file beside path, flushed to the disk and renamed over the
+// old file; false when anything fails (a full disk included), the old file then whole.
+bool replaceFileWhole(const QString& path, const QByteArray& bytes);
 
 // A file list control: the names (without folder) of the plain files of its folder that
 // match its pattern, without regard to case, sorted without regard to case. Symbolic

@@ -31,7 +31,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
 #include <QtGlobal>
@@ -42,6 +41,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Registry.h"
 
 namespace lv {
@@ -552,11 +552,7 @@ private:
         QByteArray out = QByteArray(kHeader) + '\n';
         for (const RootInfo& r : kRoots) writeKey(out, r.name, *roots_[r.handle]);
         QDir().mkpath(QFileInfo(path_).absolutePath());
-        QSaveFile f(path_);
-        // An explicit flush: a commit after a buffered write that met a full disk would
-        // still put the short file in place.
-        bool ok = f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.flush();
-        ok = ok ? f.commit() : (f.cancelWriting(), false);
+        const bool ok = replaceFileWhole(path_, out);
         if (!ok && !warnedWrite_) {
             // Changes stay in memory for this session; say so once, not on every write.
             qWarning("Lumivue: the registry hive %s could not be written", qPrintable(path_));

@@ -1,10 +1,11 @@
 // Pictures loaded from files and saved as Windows bitmaps.
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 
 #include "platform/Desktop.h"
 #include "platform/Failure.h"
+#include "platform/Files.h"
 
 namespace lv {
 
@@ -19,10 +20,10 @@ QImage LoadPicture(const QString& path) {
 void SavePictureAsBitmap(const QImage& picture, const QString& path) {
     // Written beside the old file and renamed over it, so that a desktop reading the
     // wallpaper never sees half a picture.
-    QSaveFile file(path);
-    // The flush reports a full disk, which a commit alone would not.
-    if (picture.isNull() || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") ||
-        !file.flush() || !file.commit())
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
+    if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP") ||
+        !replaceFileWhole(path, bitmap))
         throw RuntimeFailure(failure::PathFileAccessError, "Path/File access error");
 }
 

@@ -1,6 +1,7 @@
 #include "Profile.h"
 
 #include <QString>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -44,18 +45,12 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 // Language files have long been written in the Windows code page of western Europe:
-// bytes that are not UTF-8 are read as Windows-1252.
+// bytes that are not UTF-8 are read as Windows-1252. A Qt without code pages gets
+// Latin-1, which differs from it only in 0x80-0x9F.
 std::string fromWindows1252(const std::string& data) {
-    static const char16_t k80To9F[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString text;
-    text.reserve(static_cast<qsizetype>(data.size()));
-    for (const char byte : data) {
-        const auto c = static_cast<unsigned char>(byte);
-        text += QChar(c >= 0x80 && c < 0xA0 ? k80To9F[c - 0x80] : char16_t(c));
-    }
+    const QByteArrayView bytes(data.data(), static_cast<qsizetype>(data.size()));
+    QStringDecoder cp1252("windows-1252");
+    const QString text = cp1252.isValid() ? QString(cp1252(bytes)) : QString::fromLatin1(bytes);
     return text.toStdString();
 }
 

@@ -1,5 +1,6 @@
 // Dragging the two skinned windows: a caption press sent to the window whose skin asked.
 #include "AppFixture.h"
+#include "fakes/ForwardingWindowing.h"
 
 namespace lv::test {
 
@@ -7,27 +8,13 @@ namespace {
 
 // The real windowing, with the capture release and the messages sent recorded instead of
 // carried out.
-class DragRecorder : public IWindowing {
+class DragRecorder : public fakes::ForwardingWindowing {
 public:
-    explicit DragRecorder(IWindowing& real) : real_(real) {}
+    using ForwardingWindowing::ForwardingWindowing;
     // "ReleaseCapture", "send <window> <message> <wParam> <the 32-bit value lParam points to>"
     QStringList calls;
     std::map<HWND, QString> names;
 
-    HWND HandleOf(QWidget* widget) override { return real_.HandleOf(widget); }
-    QWidget* WidgetOf(HWND window) override { return real_.WidgetOf(window); }
-    void SetClassName(QWidget* widget, const char* className) override { real_.SetClassName(widget, className); }
-    HWND GetWindow(HWND window, uint32_t command) override { return real_.GetWindow(window, command); }
-    int GetClassNameA(HWND window, char* buffer, int capacity) override {
-        return real_.GetClassNameA(window, buffer, capacity);
-    }
-    intptr_t SetWindowLongA(HWND window, int index, intptr_t newLong) override {
-        return real_.SetWindowLongA(window, index, newLong);
-    }
-    LRESULT CallWindowProcA(intptr_t procedure, HWND window, uint32_t message, WPARAM wParam,
-                            LPARAM lParam) override {
-        return real_.CallWindowProcA(procedure, window, message, wParam, lParam);
-    }
     int ReleaseCapture() override {
         calls << QStringLiteral("ReleaseCapture");
         return 1;
@@ -40,9 +27,6 @@ public:
         calls << QStringLiteral("send %1 0x%2 %3 %4").arg(who).arg(message, 0, 16).arg(wParam).arg(pointed);
         return 0;
     }
-
-private:
-    IWindowing& real_;
 };
 
 }  // namespace

@@ -139,21 +139,20 @@ TEST_F(MenuCommandsTest, FullScreenTogglesTheVideoControl) {
 
 class ApplyLanguageTest : public MenuCommandsTest {
 protected:
+    // Every menu caption, in menu order.
+    QStringList menuTexts() {
+        OptionsDialog& d = dlg();
+        return {d.fileMenu->title(), d.openMenu->title(),     d.exitCommand->text(),  d.editMenu->title(),
+                d.toolsMenu->title(), d.optionsMenuCommand->text(), d.helpMenu->title(), d.howToUseMenu->text(),
+                d.aboutMenu->text(), d.fullScreenMenu->text()};
+    }
     void checkDefaults() {
         OptionsDialog& d = dlg();
         EXPECT_EQ(okCaption, QStringLiteral("&OK"));
         EXPECT_EQ(cancelCaption, QStringLiteral("&Cancel"));
         ASSERT_NE(d.fileMenu, nullptr);
-        EXPECT_EQ(d.fileMenu->title(), QStringLiteral("&File"));
-        EXPECT_EQ(d.openMenu->title(), QStringLiteral("&Open"));
-        EXPECT_EQ(d.exitCommand->text(), QStringLiteral("E&xit"));
-        EXPECT_EQ(d.editMenu->title(), QStringLiteral("&Edit"));
-        EXPECT_EQ(d.toolsMenu->title(), QStringLiteral("&Tools"));
-        EXPECT_EQ(d.optionsMenuCommand->text(), QStringLiteral("&Options"));
-        EXPECT_EQ(d.helpMenu->title(), QStringLiteral("&Help"));
-        EXPECT_EQ(d.howToUseMenu->text(), QStringLiteral("&How To Use?"));
-        EXPECT_EQ(d.aboutMenu->text(), QStringLiteral("&About"));
-        EXPECT_EQ(d.fullScreenMenu->text(), QStringLiteral("Full Screen"));
+        EXPECT_EQ(menuTexts(), (QStringList{"&File", "&Open", "E&xit", "&Edit", "&Tools", "&Options", "&Help",
+                                            "&How To Use?", "&About", "Full Screen"}));
         EXPECT_EQ(AboutForm::instance().cmdOK->text(), QStringLiteral("&OK"));
         EXPECT_EQ(d.OKButton->text(), QStringLiteral("&OK"));
         EXPECT_EQ(d.CancelButton->text(), QStringLiteral("&Cancel"));
@@ -221,16 +220,8 @@ TEST_F(ApplyLanguageTest, EveryKeyGoesToItsControl) {
     EXPECT_EQ(d.languageFrame->title(), QStringLiteral("Sprache"));
     EXPECT_EQ(d.languageLabel->text(), QStringLiteral("Sprache waehlen:"));
     ASSERT_NE(d.fileMenu, nullptr);
-    EXPECT_EQ(d.fileMenu->title(), QStringLiteral("&Datei"));
-    EXPECT_EQ(d.openMenu->title(), QStringLiteral("&Oeffnen"));
-    EXPECT_EQ(d.exitCommand->text(), QStringLiteral("&Beenden"));
-    EXPECT_EQ(d.editMenu->title(), QStringLiteral("&Bearbeiten"));
-    EXPECT_EQ(d.toolsMenu->title(), QStringLiteral("E&xtras"));
-    EXPECT_EQ(d.optionsMenuCommand->text(), QStringLiteral("&Optionen"));
-    EXPECT_EQ(d.helpMenu->title(), QStringLiteral("&Hilfe"));
-    EXPECT_EQ(d.howToUseMenu->text(), QStringLiteral("&Anleitung"));
-    EXPECT_EQ(d.aboutMenu->text(), QStringLiteral("&Info"));
-    EXPECT_EQ(d.fullScreenMenu->text(), QStringLiteral("Full Screen"));
+    EXPECT_EQ(menuTexts(), (QStringList{"&Datei", "&Oeffnen", "&Beenden", "&Bearbeiten", "E&xtras", "&Optionen",
+                                        "&Hilfe", "&Anleitung", "&Info", "Full Screen"}));
 }
 
 TEST_F(ApplyLanguageTest, ConfirmingANewLanguageRelabelsRightAfterTheDialogCloses) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AppFixture.h"
+#include "fakes/ForwardingWindowing.h"
 #include "platform/Services.h"
 
 namespace lv::test {
@@ -10,24 +11,12 @@ namespace lv::test {
 namespace {
 
 // The real windowing, told whether minimized windows can come back.
-class Desktop : public IWindowing {
+class Desktop : public fakes::ForwardingWindowing {
 public:
-    Desktop(IWindowing& real, bool canMinimize) : real_(real), canMinimize_(canMinimize) {}
-    HWND HandleOf(QWidget* w) override { return real_.HandleOf(w); }
-    QWidget* WidgetOf(HWND h) override { return real_.WidgetOf(h); }
-    void SetClassName(QWidget* w, const char* n) override { real_.SetClassName(w, n); }
-    HWND GetWindow(HWND h, uint32_t c) override { return real_.GetWindow(h, c); }
-    int GetClassNameA(HWND h, char* b, int n) override { return real_.GetClassNameA(h, b, n); }
-    intptr_t SetWindowLongA(HWND h, int i, intptr_t v) override { return real_.SetWindowLongA(h, i, v); }
-    LRESULT CallWindowProcA(intptr_t p, HWND h, uint32_t m, WPARAM w, LPARAM l) override {
-        return real_.CallWindowProcA(p, h, m, w, l);
-    }
-    int ReleaseCapture() override { return real_.ReleaseCapture(); }
-    LRESULT SendMessageA(HWND h, uint32_t m, WPARAM w, LPARAM l) override { return real_.SendMessageA(h, m, w, l); }
+    Desktop(IWindowing& real, bool canMinimize) : ForwardingWindowing(real), canMinimize_(canMinimize) {}
     bool CanMinimize() override { return canMinimize_; }
 
 private:
-    IWindowing& real_;
     bool canMinimize_;
 };
 

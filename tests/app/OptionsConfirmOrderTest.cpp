@@ -26,13 +26,7 @@ protected:
         clearLanguages(env);
         writeLanguage(env, QStringLiteral("English.ini"), {});
         formerFolder = env.homeDir + QStringLiteral("/Pictures");
-        languageFile = QStringLiteral("English.ini");
-        snapshotFolder = formerFolder;
-        useOverlay = 1;
-        disableScreenSaver = 0;
-        snapshotTarget = 0;
-        wallpaperStyle = 0;
-        autoPlay = 0;
+        setSettings(QStringLiteral("English.ini"), formerFolder, 1, 0, 0, 0, 0);
         dlg().Form_Load();
         env.modal.boxes.clear();
     }

@@ -38,17 +38,6 @@ protected:
     OptionsDialog& dlg() { return OptionsDialog::instance(); }
     QString configFile() const { return env.appDir + QStringLiteral("/Config.cfg"); }
 
-    // Settings in memory as the start-up leaves them on a typical machine.
-    void setSettings(const QString& lang, const QString& folder, int overlay, int saver, int target, int style,
-                     int autoplay) {
-        languageFile = lang;
-        snapshotFolder = folder;
-        useOverlay = static_cast<int16_t>(overlay);
-        disableScreenSaver = static_cast<int16_t>(saver);
-        snapshotTarget = static_cast<int16_t>(target);
-        wallpaperStyle = static_cast<int16_t>(style);
-        autoPlay = static_cast<int16_t>(autoplay);
-    }
     // The restart question asked while confirming, if any.
     int restartQuestions() const {
         int n = 0;

@@ -39,6 +39,18 @@ inline void writeLanguage(const fakes::FakeEnv& env, const QString& name, const 
     writeFile(env.appDir + QStringLiteral("/Lang/") + name, text);
 }
 
+// The seven settings in memory, as a start-up that read them leaves them.
+inline void setSettings(const QString& lang, const QString& folder, int overlay, int saver, int target, int style,
+                        int autoplay) {
+    languageFile = lang;
+    snapshotFolder = folder;
+    useOverlay = static_cast<int16_t>(overlay);
+    disableScreenSaver = static_cast<int16_t>(saver);
+    snapshotTarget = static_cast<int16_t>(target);
+    wallpaperStyle = static_cast<int16_t>(style);
+    autoPlay = static_cast<int16_t>(autoplay);
+}
+
 // Empties the Lang folder of its language files.
 inline void clearLanguages(const fakes::FakeEnv& env) {
     QDir lang(env.appDir + QStringLiteral("/Lang"));

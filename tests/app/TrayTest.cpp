@@ -36,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(Tray, OpenCommandTwiceOpensThenClosesTheSameDrive) {
+TEST_F(Tray, TheDoorSetOpenThenClosedOpensAndClosesTheSameDrive) {
     for (int i = 0; i < 2; ++i) {
         bar->doorOpen = !bar->doorOpen;
         bar->SetDoorState(QStringLiteral("D:"), bar->doorOpen);

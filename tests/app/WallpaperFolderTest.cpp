@@ -39,8 +39,8 @@ TEST_F(WallpaperFolderTest, AnEmptyLocalAppDataFallsBackToTheUsersDataFolder) {
     video().SaveOptions();
     EXPECT_EQ(vlcOptions[4], QStringLiteral("snapshot-path=") + data + QStringLiteral("/Microsoft"));
     EXPECT_TRUE(QDir(data + QStringLiteral("/Microsoft")).exists());
-    EXPECT_TRUE(QFile::exists(work + QStringLiteral("/Microsoft/IMG_00001.jpg")))
-        << "nothing in the working folder is cleaned";
+    for (const QString& kept : {QStringLiteral("/IMG_00001.jpg"), QStringLiteral("/Microsoft/IMG_00001.jpg")})
+        EXPECT_TRUE(QFile::exists(work + kept)) << "nothing in the working folder is cleaned: " << kept.toStdString();
 }
 
 TEST_F(WallpaperFolderTest, AStoredLocalAppDataIsUsedAsItIs) {

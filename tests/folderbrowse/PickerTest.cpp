@@ -12,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "fakes/FakePlatform.h"
+#include "fakes/TestSupport.h"
 #include "folderbrowse/FolderBrowse.h"
 
 using namespace lv;
@@ -37,7 +38,13 @@ protected:
         s.modal = &modal;
         installServices(s);
     }
+    // The temporary folder as the home, so that its Desktop is the desktop folder.
+    void homeAtRoot() {
+        vars.set("HOME", root);
+        vars.set("XDG_CONFIG_HOME", root + "/.config");
+    }
 
+    testsupport::EnvGuard vars;
     test::ShellScope scope;
     QWidget holder;
     QTemporaryDir dir;
@@ -148,10 +155,7 @@ TEST_F(PickerTest, AnEmptyCaptionShowsNoTextAndThePickerStillOpens) {
 }
 
 TEST_F(PickerTest, WithoutARootTheDesktopFolderIsPreselected) {
-    const QByteArray home = qgetenv("HOME");
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", root.toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (root + "/.config").toLocal8Bit());
+    homeAtRoot();
     QDir().mkpath(root + "/Desktop");
     FolderBrowse c(&holder);
     QString selected;
@@ -162,8 +166,6 @@ TEST_F(PickerTest, WithoutARootTheDesktopFolderIsPreselected) {
         p.okButton()->click();
     });
     const bool chose = c.Browse();
-    qputenv("HOME", home);
-    if (config.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", config);
     EXPECT_EQ(selected, root + "/Desktop");
     EXPECT_EQ(topRows, 1);  // the file system's root
     EXPECT_TRUE(chose);
@@ -171,10 +173,7 @@ TEST_F(PickerTest, WithoutARootTheDesktopFolderIsPreselected) {
 }
 
 TEST_F(PickerTest, ThePickerOpensOnThePreselectedFolderAndKeepsItInView) {
-    const QByteArray home = qgetenv("HOME");
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", root.toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (root + "/.config").toLocal8Bit());
+    homeAtRoot();
     // Enough folders listed above the desktop to push it out of view (beside sub and other).
     const int above = 120;
     for (int i = 0; i < above; ++i) ASSERT_TRUE(QDir(root).mkdir(QString::asprintf("a%03d", i)));
@@ -212,8 +211,6 @@ TEST_F(PickerTest, ThePickerOpensOnThePreselectedFolderAndKeepsItInView) {
         poll->start(1);
     });
     c.Browse();
-    qputenv("HOME", home);
-    if (config.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", config);
     EXPECT_EQ(selected, root + "/Desktop");
     EXPECT_TRUE(inViewAtShow);
     EXPECT_TRUE(listed);

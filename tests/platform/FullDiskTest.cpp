@@ -9,17 +9,14 @@
 #include "fakes/TestSupport.h"
 #include "platform/Desktop.h"
 #include "platform/Failure.h"
+#include "RegistryTestSupport.h"
 #include "platform/Registry.h"
 
 using namespace lv;
+using namespace lv::registrytest;
 using namespace lv::testsupport;
 
 namespace {
-
-long setSz(IRegistry& reg, HKEY key, const std::string& name, const std::string& text) {
-    return reg.RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const uint8_t*>(text.data()),
-                              static_cast<uint32_t>(text.size()));
-}
 
 TEST(FullDisk, TheRegistryHiveKeepsItsLastWholeVersion) {
     SmallFileSystem fs(32);

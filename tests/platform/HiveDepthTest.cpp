@@ -9,9 +9,11 @@
 #include <string>
 
 #include "fakes/TestSupport.h"
+#include "RegistryTestSupport.h"
 #include "platform/Registry.h"
 
 using namespace lv;
+using namespace lv::registrytest;
 using lv::testsupport::readAll;
 using lv::testsupport::writeAll;
 
@@ -28,18 +30,6 @@ std::string nested(int levels) {
 QByteArray hiveWithKey(int levels) {
     return QByteArray(kHeader) + "[HKEY_CURRENT_USER\\" + QByteArray::fromStdString(nested(levels)) +
            "]\n\"v\"=1:41\n";
-}
-
-bool opens(IRegistry& reg, HKEY root, const std::string& path) {
-    HKEY k = 0;
-    if (reg.RegOpenKeyA(root, path, &k) != ERROR_SUCCESS) return false;
-    reg.RegCloseKey(k);
-    return true;
-}
-
-long setSz(IRegistry& reg, HKEY key, const std::string& name, const std::string& text) {
-    return reg.RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const uint8_t*>(text.data()),
-                              static_cast<uint32_t>(text.size()));
 }
 
 QStringList keptAside(const QTemporaryDir& dir) {

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "RegistryTestSupport.h"
 #include "platform/Registry.h"
 #include "fakes/TestSupport.h"
 
 using namespace lv;
+using namespace lv::registrytest;
 using lv::testsupport::EnvGuard;
 
 namespace {
@@ -23,11 +25,6 @@ const std::string kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\
 const std::string kEventKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\AutoPlayHandlers\\EventHandlers\\"
     "PlayDVDMovieOnArrival";
-
-long setSz(IRegistry& reg, HKEY key, const std::string& name, const std::string& text) {
-    return reg.RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const uint8_t*>(text.data()),
-                              static_cast<uint32_t>(text.size()));
-}
 
 // Reads a value the way the program does: into a buffer of a given size.
 struct Read {
@@ -53,13 +50,6 @@ std::optional<std::string> readSz(IRegistry& reg, HKEY root, const std::string& 
     reg.RegCloseKey(k);
     if (r.rc != ERROR_SUCCESS) return std::nullopt;
     return r.text;
-}
-
-bool opens(IRegistry& reg, HKEY root, const std::string& path) {
-    HKEY k = 0;
-    if (reg.RegOpenKeyA(root, path, &k) != ERROR_SUCCESS) return false;
-    reg.RegCloseKey(k);
-    return true;
 }
 
 QByteArray fileText(const QString& path) {
