@@ -211,11 +211,18 @@ bool isDvdEntry(const QString& line, QString* value) {
     return true;
 }
 
+// The other applications of a list; a blank entry names none.
 QStringList othersThanUs(const QString& value) {
     QStringList ids;
     for (const QString& id : value.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        if (id.trimmed() != kDesktopId) ids << id.trimmed();
+        if (!id.trimmed().isEmpty() && id.trimmed() != kDesktopId) ids << id.trimmed();
     return ids;
+}
+
+bool namesUs(const QString& value) {
+    for (const QString& id : value.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (id.trimmed() == kDesktopId) return true;
+    return false;
 }
 
 QString entryLine(const QStringList& ids) {
@@ -255,9 +262,8 @@ void removeDefault(MimeApps& m) {
         }
         QString value;
         if (!inDefaults || !isDvdEntry(m.lines[i], &value)) continue;
-        const QStringList ids = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (!namesUs(value)) continue;  // not ours: leave the line as it is
         const QStringList rest = othersThanUs(value);
-        if (rest.size() == ids.size()) continue;  // not ours: leave the line as it is
         if (rest.isEmpty()) {
             m.lines.removeAt(i--);
         } else {
