@@ -206,11 +206,18 @@ bool isDvdEntry(const QString& line, QString* value) {
     return true;
 }
 
+// The other applications of a list; a blank entry names none.
 QStringList othersThanUs(const QString& value) {
     QStringList ids;
     for (const QString& id : value.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        if (id.trimmed() != kDesktopId) ids << id.trimmed();
+        if (!id.trimmed().isEmpty() && id.trimmed() != kDesktopId) ids << id.trimmed();
     return ids;
+}
+
+bool namesUs(const QString& value) {
+    for (const QString& id : value.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (id.trimmed() == kDesktopId) return true;
+    return false;
 }
 
 QString entryLine(const QStringList& ids) {
@@ -242,27 +249,28 @@ void makeDefault(MimeApps& m) {
 }
 
 void removeDefault(MimeApps& m) {
-    bool inDefaults = false;
+    qsizetype header = -1;      // the defaults section being read, or -1
+    QList<qsizetype> touched;  // the headers of the defaults sections we took a line from
     for (qsizetype i = 0; i < m.lines.size(); ++i) {
         if (isSection(m.lines[i])) {
-            inDefaults = m.lines[i].trimmed() == kDefaultsSection;
+            header = m.lines[i].trimmed() == kDefaultsSection ? i : -1;
             continue;
         }
         QString value;
-        if (!inDefaults || !isDvdEntry(m.lines[i], &value)) continue;
-        const QStringList ids = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (header < 0 || !isDvdEntry(m.lines[i], &value)) continue;
+        if (!namesUs(value)) continue;  // not ours: leave the line as it is
         const QStringList rest = othersThanUs(value);
-        if (rest.size() == ids.size()) continue;  // not ours: leave the line as it is
         if (rest.isEmpty()) {
             m.lines.removeAt(i--);
         } else {
             m.lines[i] = entryLine(rest);
         }
+        if (touched.isEmpty() || touched.back() != header) touched << header;
     }
-    // A defaults section left with nothing at all in it is the one registering added.
-    for (qsizetype i = 0; i < m.lines.size(); ++i) {
-        if (m.lines[i].trimmed() == kDefaultsSection && (i + 1 == m.lines.size() || isSection(m.lines[i + 1])))
-            m.lines.removeAt(i--);
+    // A defaults section that taking our line left with nothing at all in it is the one
+    // registering added. Sections we took nothing from stay as they are.
+    for (auto it = touched.rbegin(); it != touched.rend(); ++it) {
+        if (*it + 1 == m.lines.size() || isSection(m.lines[*it + 1])) m.lines.removeAt(*it);
     }
 }
 

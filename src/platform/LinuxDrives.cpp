@@ -469,7 +469,10 @@ std::map<char, QString> readDriveTable() {
             reportBadEntry(entry);
             continue;
         }
-        table[static_cast<char>(l.toLatin1())] = QFileInfo(path).absoluteFilePath();
+        // A relative path names a file in the working folder, also one that begins with
+        // ':', which QFileInfo alone would take for a Qt resource.
+        const QString absolute = path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+        table[static_cast<char>(l.toLatin1())] = QFileInfo(absolute).absoluteFilePath();
     }
     return table;
 }
