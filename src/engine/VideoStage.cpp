@@ -6,9 +6,10 @@
 #include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 
-#include <algorithm>
+#include <cstdio>
 
 #include "engine/FrameStore.h"
 
@@ -20,6 +21,8 @@ VideoStage::VideoStage(std::shared_ptr<FrameStore> frames, QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     setObjectName(QStringLiteral("stage"));
+    // For the benchmark: how many of the published pictures reached the screen.
+    reportShown_ = qEnvironmentVariableIsSet("LUMIVUE_STAGE_STATS");
 }
 
 void VideoStage::setSampleAspect(unsigned num, unsigned den) {
@@ -27,6 +30,7 @@ void VideoStage::setSampleAspect(unsigned num, unsigned den) {
     if (num == sarNum_ && den == sarDen_) return;
     sarNum_ = num;
     sarDen_ = den;
+    frames_->setShowSize(pictureRect(size()).size());
     update();
 }
 
@@ -44,16 +48,6 @@ QRect fit(const QSize& picture, unsigned sarNum, unsigned sarDen, const QSize& a
     }
     return QRect((area.width() - w) / 2, (area.height() - h) / 2, w, h);
 }
-// Filtered scaling costs more than twice as much per picture as picking the nearest
-// pixel. Near the picture's own size (a PAL frame widened from 720 to 768 columns for
-// 4:3) nearest pixels cannot be told apart from filtered ones; blown up to fill a screen
-// or shrunk a lot they can, so the filter is spent only there.
-bool smoothScaling(const QSize& picture, const QSize& target) {
-    const double sx = double(target.width()) / picture.width();
-    const double sy = double(target.height()) / picture.height();
-    const double s = std::max(sx, sy);
-    return s > 1.5 || s < 0.75;
-}
 }  // namespace
 
 QRect VideoStage::pictureRect(const QSize& area) const {
@@ -66,6 +60,7 @@ void VideoStage::showNewPicture() {
     std::shared_ptr<const Frame> frame = frames_->latest();
     const QRect target =
         frame ? fit(QSize(frame->width, frame->height), sarNum_, sarDen_, size()) : QRect();
+    frames_->setShowSize(target.size());  // a new format may have changed it
     // The same place as before: only the picture needs painting, which keeps the cost
     // of a frame to the picture itself.
     if (!target.isEmpty() && target == painted_)
@@ -74,22 +69,52 @@ void VideoStage::showNewPicture() {
         update();
 }
 
+void VideoStage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    frames_->setShowSize(pictureRect(event->size()).size());
+}
+
+const QImage& VideoStage::pictureAt(const ShownPicture& shown, const QSize& size) {
+    if (shown.image && shown.image->size() == size) {
+        scaled_ = QImage();
+        scaledFrom_.reset();
+        return *shown.image;
+    }
+    if (scaledFrom_ != shown.frame || scaled_.size() != size) {
+        scaled_ = QImage(size, QImage::Format_RGB32);
+        if (!scaler_.scale(*shown.frame, scaled_)) scaled_.fill(Qt::black);
+        scaledFrom_ = shown.frame;  // held, so libvlc cannot write into it meanwhile
+    }
+    return scaled_;
+}
+
+void VideoStage::countShown(uint64_t serial) {
+    if (serial == lastSerial_) return;
+    lastSerial_ = serial;
+    ++picturesShown_;
+    if (reportShown_ && picturesShown_ % 25 == 0)
+        std::fprintf(stderr, "stage: %llu pictures shown of %llu published\n",
+                     (unsigned long long)picturesShown_, (unsigned long long)serial);
+}
+
 void VideoStage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    std::shared_ptr<const Frame> frame = frames_->latest();
-    if (!frame) {
+    const ShownPicture shown = frames_->shown();
+    if (!shown.frame) {
         painter.fillRect(rect(), Qt::black);
         painted_ = QRect();
+        scaled_ = QImage();
+        scaledFrom_.reset();
         return;
     }
-    const QRect target = fit(QSize(frame->width, frame->height), sarNum_, sarDen_, size());
+    const QRect target =
+        fit(QSize(shown.frame->width, shown.frame->height), sarNum_, sarDen_, size());
     // Black bars only where the picture is not.
     const QRegion bars = QRegion(event->rect()).subtracted(QRegion(target));
     for (const QRect& r : bars) painter.fillRect(r, Qt::black);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform,
-                          smoothScaling(QSize(frame->width, frame->height), target.size()));
-    painter.drawImage(target, frame->image());
+    if (!target.isEmpty()) painter.drawImage(target.topLeft(), pictureAt(shown, target.size()));
     painted_ = target;
+    countShown(shown.serial);
 }
 
 void VideoStage::keyPressEvent(QKeyEvent* event) {
