@@ -9,8 +9,9 @@ namespace {
 // shown and one being painted or saved; beyond that something is wrong and the oldest
 // locked buffer is reused rather than growing without bound.
 constexpr size_t kMaxFrames = 6;
-// Images at the shown size: the one on show, one being painted and one being written.
-constexpr size_t kMaxImages = 3;
+// Images at the shown size: the one on show (and being painted) and the one being
+// written. At full screen each is 8 MB.
+constexpr size_t kMaxImages = 2;
 }  // namespace
 
 std::shared_ptr<const Frame> FrameStore::latest() const {

@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/FrameStore.h"
@@ -36,16 +37,15 @@ void VideoStage::setSampleAspect(unsigned num, unsigned den) {
 
 namespace {
 // The largest rectangle of the picture's display aspect (width * sar / height) that fits
-// the area, centred.
+// the area, centred. Its width is a multiple of 8 where the area allows: the converter
+// runs its vector code only on such lines, and at other widths costs up to three times
+// as much (a 385-pixel-wide stage shows a 384-pixel picture).
 QRect fit(const QSize& picture, unsigned sarNum, unsigned sarDen, const QSize& area) {
     if (picture.isEmpty() || area.isEmpty()) return QRect(QPoint(0, 0), area);
     const double dar = double(picture.width()) * sarNum / (double(picture.height()) * sarDen);
-    int w = area.width();
-    int h = int(w / dar + 0.5);
-    if (h > area.height()) {
-        h = area.height();
-        w = int(h * dar + 0.5);
-    }
+    int w = std::min(area.width(), int(area.height() * dar + 0.5));
+    if (w >= 8) w &= ~7;
+    const int h = std::clamp(int(w / dar + 0.5), 1, area.height());
     return QRect((area.width() - w) / 2, (area.height() - h) / 2, w, h);
 }
 }  // namespace

@@ -98,6 +98,8 @@ TEST(VideoStage, PictureKeepsItsDisplayAspectLetterboxed) {
         {64, 45, {800, 600}, {0, 75, 800, 450}},   // 16:9 in a 4:3 area: bars top and bottom
         {16, 15, {400, 300}, {0, 0, 400, 300}},    // exact fit
         {0, 0, {720, 720}, {0, 72, 720, 576}},     // unknown: square pixels
+        {64, 45, {385, 284}, {0, 34, 384, 216}},   // widths in multiples of 8 where possible
+        {16, 15, {1920, 1080}, {240, 0, 1440, 1080}},
     };
     for (const Case& c : cases) {
         stage.setSampleAspect(c.num, c.den);
