@@ -37,9 +37,13 @@ QSize FrameStore::format() const {
 
 void FrameStore::setShowSize(const QSize& size) {
     std::lock_guard<std::mutex> guard(mutex_);
-    showSize_ = size.isValid() && !size.isEmpty() && size.width() <= 16384 && size.height() <= 16384
-                    ? size
-                    : QSize();
+    const QSize wanted =
+        size.isValid() && !size.isEmpty() && size.width() <= 16384 && size.height() <= 16384 ? size
+                                                                                         : QSize();
+    if (wanted == showSize_) return;
+    showSize_ = wanted;
+    // Images of the old size are of no more use; whoever holds one keeps it alive.
+    images_.clear();
 }
 
 unsigned FrameStore::setupCb(void** opaque, char* chroma, unsigned* width, unsigned* height,
@@ -109,8 +113,6 @@ std::shared_ptr<Frame> FrameStore::makeFrame() const {
 }
 
 std::shared_ptr<QImage> FrameStore::freeImage(const QSize& size) {
-    // Images of another size are of no more use; whoever holds one keeps it alive.
-    std::erase_if(images_, [&](const std::shared_ptr<QImage>& i) { return i->size() != size; });
     for (auto& i : images_)
         if (i != latestImage_ && i.use_count() == 1) return i;
     auto image = std::make_shared<QImage>(size, QImage::Format_RGB32);

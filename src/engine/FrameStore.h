@@ -4,8 +4,7 @@
 // libvlc calls setup, lock, unlock, display and cleanup on its output thread; the UI
 // thread paints and takes snapshots from latest(). Pictures come in the decoder's own
 // planar 4:2:0 layout; at display the output thread also converts each one to RGB at
-// the size the stage shows it (one pass, off the UI thread), so that painting is a plain
-// copy. The output thread only ever holds the mutex for a few pointer moves and never
+// the size the stage shows it (off the UI thread), so that painting is a plain copy. The output thread only ever holds the mutex for a few pointer moves and never
 // waits for the UI thread: a libvlc_media_player_stop() on the UI thread joins the
 // output thread, so any wait the other way round would deadlock.
 #include <QImage>

@@ -1,8 +1,11 @@
 #pragma once
 // Converts a decoded picture (planar 4:2:0, as the decoder makes it) into an RGB32 image
-// of any size in one pass. Not thread-safe: each thread that scales owns its scaler.
+// of any size. Not thread-safe: each thread that scales owns its scaler.
 #include <QImage>
 #include <QSize>
+
+#include <cstdint>
+#include <vector>
 
 struct SwsContext;
 
@@ -24,7 +27,9 @@ public:
     QImage fullSize(const Frame& picture);
 
 private:
-    SwsContext* context_ = nullptr;
+    SwsContext* resize_ = nullptr;   // planes to the wanted size
+    SwsContext* convert_ = nullptr;  // planes to RGB at one size
+    std::vector<uint8_t> resized_;
 };
 
 }  // namespace lv

@@ -5,12 +5,14 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/FrameStore.h"
 
@@ -31,7 +33,7 @@ void VideoStage::setSampleAspect(unsigned num, unsigned den) {
     if (num == sarNum_ && den == sarDen_) return;
     sarNum_ = num;
     sarDen_ = den;
-    frames_->setShowSize(pictureRect(size()).size());
+    updateShowSize(pictureRect(size()));
     update();
 }
 
@@ -60,7 +62,7 @@ void VideoStage::showNewPicture() {
     std::shared_ptr<const Frame> frame = frames_->latest();
     const QRect target =
         frame ? fit(QSize(frame->width, frame->height), sarNum_, sarDen_, size()) : QRect();
-    frames_->setShowSize(target.size());  // a new format may have changed it
+    updateShowSize(target);  // a new format may have changed it
     // The same place as before: only the picture needs painting, which keeps the cost
     // of a frame to the picture itself.
     if (!target.isEmpty() && target == painted_)
@@ -71,7 +73,39 @@ void VideoStage::showNewPicture() {
 
 void VideoStage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    frames_->setShowSize(pictureRect(event->size()).size());
+    updateShowSize(pictureRect(event->size()));
+}
+
+bool VideoStage::convertsIntoWindow() const {
+    return !intoWindowRefused_ && isWindow() && devicePixelRatio() == 1;
+}
+
+void VideoStage::updateShowSize(const QRect& target) {
+    frames_->setShowSize(convertsIntoWindow() ? QSize() : target.size());
+}
+
+bool VideoStage::convertIntoWindow(QPainter& painter, const Frame& frame, const QRect& target) {
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const QTransform to = painter.deviceTransform();
+    // Rendered into something else than the window (a grab into a pixmap): draw as usual.
+    if (!device || device->devType() != QInternal::Image) return false;
+    auto* window = static_cast<QImage*>(device);
+    const QRect r = target.translated(int(to.dx()), int(to.dy()));
+    // Opaque pixels are the same bytes in all three formats.
+    const QImage::Format f = window->format();
+    const bool argb = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+                      f == QImage::Format_ARGB32_Premultiplied;
+    if (!argb || window->devicePixelRatio() != 1 ||
+        to.type() > QTransform::TxTranslate || !window->rect().contains(r)) {
+        // Not the plain image this needs: the output thread converts from now on.
+        intoWindowRefused_ = true;
+        updateShowSize(target);
+        return false;
+    }
+    // The window's own pixels, read-only access so that nothing is copied on the way.
+    auto* first = const_cast<uchar*>(std::as_const(*window).constScanLine(r.top())) + r.left() * 4;
+    QImage view(first, r.width(), r.height(), window->bytesPerLine(), QImage::Format_RGB32);
+    return scaler_.scale(frame, view);
 }
 
 const QImage& VideoStage::pictureAt(const ShownPicture& shown, const QSize& size) {
@@ -112,7 +146,8 @@ void VideoStage::paintEvent(QPaintEvent* event) {
     // Black bars only where the picture is not.
     const QRegion bars = QRegion(event->rect()).subtracted(QRegion(target));
     for (const QRect& r : bars) painter.fillRect(r, Qt::black);
-    if (!target.isEmpty()) painter.drawImage(target.topLeft(), pictureAt(shown, target.size()));
+    if (!target.isEmpty() && !(convertsIntoWindow() && convertIntoWindow(painter, *shown.frame, target)))
+        painter.drawImage(target.topLeft(), pictureAt(shown, target.size()));
     painted_ = target;
     countShown(shown.serial);
 }

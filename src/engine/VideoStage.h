@@ -45,6 +45,13 @@ protected:
 private:
     // The picture at the given size: the one the output thread made, else one made here.
     const QImage& pictureAt(const ShownPicture& shown, const QSize& size);
+    // Filling the screen, the picture is converted straight into the window's own image
+    // on this thread: no copy of 8 MB a picture after the conversion,
+    // and no picture of that size held besides. Inside another window the stage may be
+    // clipped by its parents, so there the output thread converts and this one copies.
+    bool convertsIntoWindow() const;
+    bool convertIntoWindow(QPainter& painter, const Frame& frame, const QRect& target);
+    void updateShowSize(const QRect& target);
     void countShown(uint64_t serial);
 
     std::shared_ptr<FrameStore> frames_;
@@ -63,6 +70,7 @@ private:
     uint64_t lastSerial_ = 0;
     uint64_t picturesShown_ = 0;
     bool reportShown_ = false;
+    bool intoWindowRefused_ = false;
 };
 
 }  // namespace lv

@@ -2,7 +2,10 @@
 // their own size for snapshots.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QScreen>
+#include <QWidget>
 
 #include <cstring>
 
@@ -111,7 +114,8 @@ protected:
     }
     std::shared_ptr<FrameStore> store = std::make_shared<FrameStore>();
     Decoder dec{*store};
-    VideoStage stage{store, nullptr};
+    QWidget window;
+    VideoStage stage{store, &window};
 };
 
 TEST_F(WideStage, PicturesArriveScaledToTheLetterboxedRectangle) {
@@ -149,6 +153,24 @@ TEST_F(WideStage, PausedPictureFollowsANewStageSize) {
     EXPECT_TRUE(near(painted.pixel(300, 300), qRgb(255, 255, 255)));
     EXPECT_TRUE(near(painted.pixel(500, 300), qRgb(0, 0, 0)));
     EXPECT_TRUE(near(painted.pixel(300, 40), qRgb(0, 0, 0)));
+    EXPECT_EQ(stage.picturesShown(), 1u);
+}
+
+TEST_F(WideStage, FillingTheScreenItConvertsStraightIntoItsWindow) {
+    stage.setParent(nullptr);  // a window of its own, as at full screen
+    stage.resize(640, 480);    // picture at 0,60 640x360
+    stage.show();
+    QCoreApplication::processEvents();  // exposed
+    dec.halves();
+    stage.repaint();
+    // Nothing converted in advance: no picture of the screen's size is held.
+    EXPECT_EQ(store->shown().image, nullptr);
+    const QRect g = stage.geometry();
+    const QImage shown = stage.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    ASSERT_EQ(shown.size(), QSize(640, 480));
+    EXPECT_TRUE(near(shown.pixel(100, 240), qRgb(255, 255, 255)));
+    EXPECT_TRUE(near(shown.pixel(540, 240), qRgb(0, 0, 0)));
+    EXPECT_TRUE(near(shown.pixel(100, 30), qRgb(0, 0, 0)));
     EXPECT_EQ(stage.picturesShown(), 1u);
 }
 
