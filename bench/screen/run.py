@@ -11,8 +11,10 @@ measures Lumivue idle with nothing loaded and its start until the bar is shown.
                       [--rounds 3] [--seconds 45] [--work DIR] [--subjects a,b,...]
 
 Subjects: lumivue-window, lumivue-full, bare, vlc-window, vlc-full, mpv-window,
-mpv-full, idle. vlc and mpv are needed only for their rows (apt-get install vlc mpv);
-vlc refuses to run as root, so as root it runs as the user "nobody".
+mpv-full, idle, floor (bench/idlefloor: an empty Qt program with the same two timers).
+vlc, mpv and openbox are needed only for their rows (apt-get install vlc mpv openbox):
+vlc refuses to run as root, so as root it runs as the user "nobody", and it fills the
+screen only through a window manager's full-screen state, so vlc-full runs under openbox.
 """
 import argparse
 import os
@@ -230,6 +232,11 @@ def run_subject(args, display, subject):
                 subprocess.run(["xdotool", "mousemove", str(FULLSCREEN_BUTTON[0]),
                                 str(FULLSCREEN_BUTTON[1]), "click", "1"], env=env)
             return run.measure(a.settle, a.stretch)
+        if subject == "floor":
+            run.start([a.floor], display.env)
+            if not wait_until(lambda: visible_named(display.env, "^Lumivue$"), 20):
+                return {"error": "no window"}
+            return run.measure(3, a.idle)
         if subject == "bare":
             run.start([a.bare, "--child", "bare", "--disc", a.disc, "--seconds",
                        str(a.seconds)], display.env)
@@ -270,6 +277,7 @@ def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--app", default="build/Lumivue")
     p.add_argument("--bare", default="build/bench/lumivue_bench_playback")
+    p.add_argument("--floor", default="build/bench/bench_idlefloor")
     p.add_argument("--rounds", type=int, default=3)
     p.add_argument("--seconds", type=int, default=45, help="length of the generated disc")
     p.add_argument("--settle", type=float, default=4, help="seconds of playback before measuring")
@@ -278,9 +286,9 @@ def main():
     p.add_argument("--perf", help="profile each measured stretch into PREFIX.SUBJECT.data")
     p.add_argument("--work", default=os.path.join(tempfile.gettempdir(), "lumivue-bench"))
     p.add_argument("--subjects", default="lumivue-window,lumivue-full,bare,vlc-window,vlc-full,"
-                                         "mpv-window,mpv-full,idle")
+                                         "mpv-window,mpv-full,idle,floor")
     a = p.parse_args()
-    a.app, a.bare = os.path.abspath(a.app), os.path.abspath(a.bare)
+    a.app, a.bare, a.floor = (os.path.abspath(x) for x in (a.app, a.bare, a.floor))
     os.makedirs(a.work, exist_ok=True)
     os.chmod(a.work, 0o755)
     a.disc = os.path.join(a.work, f"BENCH169-{a.seconds}s.iso")
@@ -321,6 +329,8 @@ def main():
     if st:
         print(f"start until the bar is shown: {st[0]:.0f} ms ({st[1]:.0f}-{st[2]:.0f})")
         print(f"idle: {med('idle', 'cpu')[0] * 100:.2f} % of a core")
+    if med("floor", "cpu"):
+        print(f"empty Qt program with the same timers: {med('floor', 'cpu')[0] * 100:.2f} % of a core")
     bare = med("bare", "cpu")
     for s in ("lumivue-window", "lumivue-full"):
         if med(s, "cpu") and bare:
@@ -329,6 +339,18 @@ def main():
                     ("lumivue-window", "mpv-window"), ("lumivue-full", "mpv-full")):
         if med(s, "cpu") and med(peer, "cpu"):
             print(f"{s} / {peer}: {med(s, 'cpu')[0] / med(peer, 'cpu')[0]:.2f}x")
+    # The machine's load changes between rounds: ratios within one round compare like
+    # with like.
+    print("\nratios within each round (median, min-max):")
+    for s, peer in (("lumivue-window", "bare"), ("lumivue-full", "bare"),
+                    ("lumivue-window", "vlc-window"), ("lumivue-full", "vlc-full"),
+                    ("lumivue-window", "mpv-window"), ("lumivue-full", "mpv-full"),
+                    ("idle", "floor")):
+        pairs = [x["cpu"] / y["cpu"] for x, y in zip(results.get(s, []), results.get(peer, []))
+                 if "cpu" in x and "cpu" in y and y["cpu"] > 0]
+        if pairs:
+            print(f"{s} / {peer}: {statistics.median(pairs):.2f}x "
+                  f"({min(pairs):.2f}-{max(pairs):.2f})")
 
 
 if __name__ == "__main__":
