@@ -4,6 +4,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstring>
+
 #include "engine/FrameStore.h"
 
 namespace lv {
@@ -35,11 +37,14 @@ bool PictureScaler::scale(const Frame& picture, QImage& out) {
                                        enlarging ? SWS_FAST_BILINEAR : SWS_BILINEAR, nullptr,
                                        nullptr, nullptr);
         if (!resize_) return false;
-        const int cw = (w + 1) / 2, ch = (h + 1) / 2;
-        resized_.resize(size_t(w) * h + 2 * size_t(cw) * ch);
-        uint8_t* to[3] = {resized_.data(), resized_.data() + size_t(w) * h,
-                          resized_.data() + size_t(w) * h + size_t(cw) * ch};
-        const int toStrides[3] = {w, cw, cw};
+        // The vector code writes whole blocks: lines padded to 64 bytes and a spare block
+        // behind the last one keep it inside the buffer.
+        const int ch = (h + 1) / 2;
+        const int ys = (w + 63) & ~63, cs = ((w + 1) / 2 + 63) & ~63;
+        const size_t ySize = size_t(ys) * h, cSize = size_t(cs) * ch;
+        resized_.resize(ySize + 2 * cSize + 64);
+        uint8_t* to[3] = {resized_.data(), resized_.data() + ySize, resized_.data() + ySize + cSize};
+        const int toStrides[3] = {ys, cs, cs};
         if (sws_scale(resize_, planes, strides, 0, picture.height, to, toStrides) <= 0)
             return false;
         for (int i = 0; i < 3; ++i) {
@@ -52,9 +57,18 @@ bool PictureScaler::scale(const Frame& picture, QImage& out) {
                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!convert_) return false;
     // swscale's RGB32 is QImage's: 0xAARRGGBB in the machine's byte order, alpha opaque.
-    uint8_t* dst[1] = {out.bits()};
-    const int dstStride[1] = {int(out.bytesPerLine())};
-    return sws_scale(convert_, planes, strides, 0, h, dst, dstStride) > 0;
+    // Its converter writes 16 pixels at a time, past the end of a line of other widths
+    // and so past the end of the image: those go through a padded buffer.
+    const bool padded = w % 16 != 0;
+    const int bytes = w * 4, paddedStride = (bytes + 63) & ~63;
+    if (padded) converted_.resize(size_t(paddedStride) * h + 64);
+    uint8_t* dst[1] = {padded ? converted_.data() : out.bits()};
+    const int dstStride[1] = {padded ? paddedStride : int(out.bytesPerLine())};
+    if (sws_scale(convert_, planes, strides, 0, h, dst, dstStride) <= 0) return false;
+    if (padded)
+        for (int y = 0; y < h; ++y)
+            std::memcpy(out.scanLine(y), converted_.data() + size_t(y) * paddedStride, size_t(bytes));
+    return true;
 }
 
 QImage PictureScaler::fullSize(const Frame& picture) {

@@ -30,6 +30,7 @@ private:
     SwsContext* resize_ = nullptr;   // planes to the wanted size
     SwsContext* convert_ = nullptr;  // planes to RGB at one size
     std::vector<uint8_t> resized_;
+    std::vector<uint8_t> converted_;  // for widths the converter would overrun
 };
 
 }  // namespace lv

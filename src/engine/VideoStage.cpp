@@ -105,6 +105,8 @@ bool VideoStage::convertIntoWindow(QPainter& painter, const Frame& frame, const 
     // The window's own pixels, read-only access so that nothing is copied on the way.
     auto* first = const_cast<uchar*>(std::as_const(*window).constScanLine(r.top())) + r.left() * 4;
     QImage view(first, r.width(), r.height(), window->bytesPerLine(), QImage::Format_RGB32);
+    scaled_ = QImage();
+    scaledFrom_.reset();
     return scaler_.scale(frame, view);
 }
 

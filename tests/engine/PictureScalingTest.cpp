@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/FrameStore.h"
 #include "engine/PictureScaler.h"
@@ -78,6 +79,26 @@ TEST(PictureScaler, KeepsColoursAndLayoutAtEverySize) {
     EXPECT_EQ(full.size(), QSize(720, 576));
     EXPECT_TRUE(near(full.pixel(359, 0), qRgb(255, 255, 255), 2));
     EXPECT_TRUE(near(full.pixel(360, 575), qRgb(0, 0, 0), 2));
+}
+
+TEST(PictureScaler, WritesNothingBeyondTheImage) {
+    FrameStore store;
+    Decoder dec{store};
+    dec.setup(720, 576);
+    dec.halves();
+    PictureScaler scaler;
+    // Widths of every remainder modulo 16, and the picture's own size.
+    for (const QSize size : {QSize(376, 282), QSize(392, 220), QSize(385, 217), QSize(384, 216),
+                             QSize(457, 301), QSize(720, 576), QSize(17, 9)}) {
+        const size_t bytes = size_t(size.width()) * 4 * size_t(size.height());
+        std::vector<uchar> memory(bytes + 256, 0xa5);
+        QImage out(memory.data(), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32);
+        ASSERT_TRUE(scaler.scale(*store.latest(), out));
+        int overrun = 0;
+        for (size_t i = bytes; i < memory.size(); ++i) overrun += memory[i] != 0xa5;
+        EXPECT_EQ(overrun, 0) << size.width() << "x" << size.height();
+        EXPECT_TRUE(near(out.pixel(size.width() - 1, size.height() - 1), qRgb(0, 0, 0)));
+    }
 }
 
 TEST(FrameStore, ConvertsEachPictureToTheShowSizeAndKeepsItsOwnSize) {
