@@ -156,8 +156,6 @@ class Run:
             os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
         self.logf.close()
-        if os.environ.get("KEEPLOG"):
-            shutil.copy(self.log, f"{os.environ['KEEPLOG']}.{self.subject}")
         shutil.rmtree(self.home, ignore_errors=True)
 
     def stage_counts(self):
@@ -184,8 +182,6 @@ class Run:
             time.sleep(stretch)
         c1, t1 = cpu_ns(self.proc.pid), time.monotonic()
         after_counts = self.stage_counts()
-        if os.environ.get("SMAPS"):
-            shutil.copy(f"/proc/{self.proc.pid}/smaps", f"{os.environ['SMAPS']}.{self.subject}")
         result = {"cpu": (c1 - c0) / 1e9 / (t1 - t0), "rss": rss_mb(self.proc.pid),
                   "rss_now": rss_mb(self.proc.pid, "VmRSS:"),
                   "alive": self.proc.poll() is None,
