@@ -10,10 +10,6 @@
 #include "skin/SkinMovie.h"
 
 int main(int argc, char** argv) {
-    // Qt's own event loop rather than GLib's: the 10 ms monitor wakes it a hundred times
-    // a second, and each turn through GLib's sources costs more. Nothing here needs
-    // GLib's loop (no native dialogs).
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     using namespace lv;
 

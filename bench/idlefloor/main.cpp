@@ -1,12 +1,11 @@
 // The floor under Lumivue's idle cost: an empty Qt Widgets program with one window and
-// the two timers of the video window (10 ms and 100 ms) that do nothing, on Qt's own
-// event loop as Lumivue runs. bench/screen measures it beside Lumivue idle.
+// the two timers of the video window (10 ms and 100 ms) that do nothing. bench/screen
+// measures it beside Lumivue idle.
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Lumivue"));
