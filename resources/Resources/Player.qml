@@ -147,6 +147,10 @@ Rectangle {
         property real dragPercent: 0
         readonly property real shownPercent: dragging ? dragPercent
                                                      : root.clampPercent(root.parsePercent(root.knobPosition))
+        // The knob's centre in whole pixels. The program writes the position a hundred
+        // times a second, a small fraction of a pixel each time: the groove and the knob
+        // follow only when a pixel changes, so the skin is redrawn only then.
+        readonly property int knobCentre: Math.round(width * shownPercent / 100)
         x: root.videoArea.x; y: 349
         width: root.videoArea.width; height: 24
 
@@ -161,9 +165,10 @@ Rectangle {
             border.width: 1
             border.color: "#2a313b"
             Rectangle {
+                objectName: "knobTrail"
                 x: 1; y: 1
                 height: parent.height - 2
-                width: Math.max(0, (parent.width - 2) * seek.shownPercent / 100)
+                width: Math.max(0, Math.min(parent.width - 2, seek.knobCentre - 1))
                 radius: 2
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
@@ -178,7 +183,7 @@ Rectangle {
             width: 16; height: 16
             radius: 8
             anchors.verticalCenter: parent.verticalCenter
-            x: seek.width * seek.shownPercent / 100 - width / 2
+            x: seek.knobCentre - width / 2
             border.width: 1
             border.color: knobArea.containsMouse || seek.dragging ? "#5cc8ff" : "#07090c"
             gradient: Gradient {

@@ -9,6 +9,9 @@ namespace {
 // shown and one being painted or saved; beyond that something is wrong and the oldest
 // locked buffer is reused rather than growing without bound.
 constexpr size_t kMaxFrames = 6;
+// Images at the shown size: the one on show (and being painted) and the one being
+// written. At full screen each is 8 MB.
+constexpr size_t kMaxImages = 2;
 }  // namespace
 
 std::shared_ptr<const Frame> FrameStore::latest() const {
@@ -16,14 +19,31 @@ std::shared_ptr<const Frame> FrameStore::latest() const {
     return latest_;
 }
 
+ShownPicture FrameStore::shown() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return {latest_, latestImage_, serial_};
+}
+
 void FrameStore::clear() {
     std::lock_guard<std::mutex> guard(mutex_);
     latest_.reset();
+    latestImage_.reset();
 }
 
 QSize FrameStore::format() const {
     std::lock_guard<std::mutex> guard(mutex_);
     return QSize(width_, height_);
+}
+
+void FrameStore::setShowSize(const QSize& size) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const QSize wanted =
+        size.isValid() && !size.isEmpty() && size.width() <= 16384 && size.height() <= 16384 ? size
+                                                                                         : QSize();
+    if (wanted == showSize_) return;
+    showSize_ = wanted;
+    // Images of the old size are of no more use; whoever holds one keeps it alive.
+    images_.clear();
 }
 
 unsigned FrameStore::setupCb(void** opaque, char* chroma, unsigned* width, unsigned* height,
@@ -44,17 +64,26 @@ void FrameStore::displayCb(void* opaque, void* picture) {
 unsigned FrameStore::setup(char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
                            unsigned* lines) {
     if (*width == 0 || *height == 0 || *width > 16384 || *height > 16384) return 0;
-    std::memcpy(chroma, "RV32", 4);
-    // Lines padded to 32 bytes as libvlc recommends for its copy routines.
-    const unsigned pitch = (*width * 4 + 31) & ~31u;
-    pitches[0] = pitch;
-    lines[0] = *height;
-    for (int i = 1; i < 4; ++i) pitches[i] = lines[i] = 0;
+    // The decoder's own layout: libvlc hands the pictures over without converting them.
+    std::memcpy(chroma, "I420", 4);
+    // Lines padded to 32 bytes and the height to 16 lines, as libvlc's copy routines like.
+    const unsigned rows = (*height + 15) & ~15u;
+    pitches[0] = (*width + 31) & ~31u;
+    pitches[1] = pitches[2] = ((*width + 1) / 2 + 31) & ~31u;
+    lines[0] = rows;
+    lines[1] = lines[2] = rows / 2;
+    pitches[3] = lines[3] = 0;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         width_ = static_cast<int>(*width);
         height_ = static_cast<int>(*height);
-        pitch_ = static_cast<int>(pitch);
+        size_t at = 0;
+        for (int i = 0; i < 3; ++i) {
+            pitch_[i] = static_cast<int>(pitches[i]);
+            offset_[i] = at;
+            at += size_t(pitches[i]) * lines[i];
+        }
+        bytes_ = at;
         // Old buffers stay alive for whoever still holds them (the latest picture keeps
         // showing until the new format delivers one).
         pool_.clear();
@@ -72,11 +101,24 @@ std::shared_ptr<Frame> FrameStore::makeFrame() const {
     auto f = std::make_shared<Frame>();
     f->width = width_;
     f->height = height_;
-    f->pitch = pitch_;
-    const size_t bytes = static_cast<size_t>(pitch_) * static_cast<size_t>(height_);
-    f->pixels.reset(new uchar[bytes]);
-    std::memset(f->pixels.get(), 0, bytes);
+    for (int i = 0; i < 3; ++i) {
+        f->pitch[i] = pitch_[i];
+        f->offset[i] = offset_[i];
+    }
+    f->pixels.reset(new uchar[bytes_]);
+    // Black: no luma, neutral chroma.
+    std::memset(f->pixels.get(), 16, offset_[1]);
+    std::memset(f->pixels.get() + offset_[1], 128, bytes_ - offset_[1]);
     return f;
+}
+
+std::shared_ptr<QImage> FrameStore::freeImage(const QSize& size) {
+    for (auto& i : images_)
+        if (i != latestImage_ && i.use_count() == 1) return i;
+    auto image = std::make_shared<QImage>(size, QImage::Format_RGB32);
+    if (image->isNull()) return nullptr;
+    if (images_.size() < kMaxImages) images_.push_back(image);
+    return image;
 }
 
 void* FrameStore::lock(void** planes) {
@@ -110,8 +152,8 @@ void* FrameStore::lock(void** planes) {
         }
         chosen->locked = true;
     }
-    planes[0] = chosen->pixels.get();
-    for (int i = 1; i < 4; ++i) planes[i] = nullptr;
+    for (int i = 0; i < 3; ++i) planes[i] = chosen->plane(i);
+    planes[3] = nullptr;
     return chosen.get();
 }
 
@@ -127,18 +169,26 @@ void FrameStore::unlock(void* picture) {
 }
 
 void FrameStore::display(void* picture) {
-    bool shown = false;
+    std::shared_ptr<Frame> frame;
+    std::shared_ptr<QImage> image;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         for (auto& f : pool_)
-            if (f.get() == picture) {
-                f->locked = false;
-                latest_ = f;
-                shown = true;
-                break;
-            }
+            if (f.get() == picture) frame = f;
+        if (!frame) return;
+        if (showSize_.isValid()) image = freeImage(showSize_);
     }
-    if (shown && onFrame) onFrame();
+    // Outside the mutex: the UI thread goes on painting the picture before this one.
+    // The buffer stays locked, so no other call hands it out meanwhile.
+    if (image && !scaler_.scale(*frame, *image)) image.reset();
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        frame->locked = false;
+        latest_ = frame;
+        latestImage_ = image;
+        ++serial_;
+    }
+    if (onFrame) onFrame();
 }
 
 }  // namespace lv

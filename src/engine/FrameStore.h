@@ -2,33 +2,44 @@
 // The hand-over of decoded pictures from libvlc's video-output thread to the UI thread.
 //
 // libvlc calls setup, lock, unlock, display and cleanup on its output thread; the UI
-// thread paints and takes snapshots from latest(). The output thread only ever holds the
-// mutex for a few pointer moves and never waits for the UI thread: a
-// libvlc_media_player_stop() on the UI thread joins the output thread, so any wait the
-// other way round would deadlock.
+// thread paints and takes snapshots from latest(). Pictures come in the decoder's own
+// planar 4:2:0 layout; at display the output thread also converts each one to RGB at
+// the size the stage shows it (off the UI thread), so that painting is a plain copy. The output thread only ever holds the mutex for a few pointer moves and never
+// waits for the UI thread: a libvlc_media_player_stop() on the UI thread joins the
+// output thread, so any wait the other way round would deadlock.
 #include <QImage>
+#include <QSize>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "engine/PictureScaler.h"
+
 namespace lv {
 
-// One picture buffer in libvlc's "RV32" layout (B, G, R, X bytes: QImage::Format_RGB32).
+// One picture buffer in libvlc's "I420" layout: the Y plane, then U and V at half the
+// width and height.
 struct Frame {
     int width = 0;
     int height = 0;
-    int pitch = 0;  // bytes per line
+    int pitch[3] = {};   // bytes per line of each plane
+    size_t offset[3] = {};
     std::unique_ptr<uchar[]> pixels;
     bool locked = false;  // between lock and display/unlock; guarded by the store's mutex
 
-    // A view of the pixels; valid while the Frame is held.
-    QImage image() const {
-        return QImage(pixels.get(), width, height, pitch, QImage::Format_RGB32);
-    }
+    const uchar* plane(int i) const { return pixels.get() + offset[i]; }
+    uchar* plane(int i) { return pixels.get() + offset[i]; }
+};
+
+// A picture converted to RGB at the size it is shown, and the decoded picture it was
+// made from.
+struct ShownPicture {
+    std::shared_ptr<const Frame> frame;
+    std::shared_ptr<const QImage> image;  // null when it was not scaled in advance
+    uint64_t serial = 0;                  // counts the pictures published
 };
 
 class FrameStore {
@@ -40,11 +51,15 @@ public:
 
     // The picture shown last, or null. Holding it keeps its buffer out of libvlc's reach.
     std::shared_ptr<const Frame> latest() const;
+    // The same with its picture at the shown size, when the output thread made one.
+    ShownPicture shown() const;
     // Forgets the picture shown last (after stop): the stage turns black, snapshots find
     // nothing.
     void clear();
     // Size of the current format (0 x 0 before the first setup).
     QSize format() const;
+    // The size each following picture is converted to for showing; empty for none.
+    void setShowSize(const QSize& size);
 
     // The libvlc memory-output callbacks, opaque pointing at the store.
     static unsigned setupCb(void** opaque, char* chroma, unsigned* width, unsigned* height,
@@ -64,13 +79,23 @@ public:
 
 private:
     std::shared_ptr<Frame> makeFrame() const;
+    std::shared_ptr<QImage> freeImage(const QSize& size);  // under the mutex
 
     mutable std::mutex mutex_;
-    int width_ = 0, height_ = 0, pitch_ = 0;
+    int width_ = 0, height_ = 0;
+    int pitch_[3] = {};
+    size_t offset_[3] = {};
+    size_t bytes_ = 0;
     // Buffers of the current format. A buffer is free for libvlc when only this list
     // holds it: not locked, not the latest picture, not held by a painter or a snapshot.
     std::vector<std::shared_ptr<Frame>> pool_;
     std::shared_ptr<Frame> latest_;
+    // Images at the shown size, reused the same way.
+    std::vector<std::shared_ptr<QImage>> images_;
+    std::shared_ptr<QImage> latestImage_;
+    uint64_t serial_ = 0;
+    QSize showSize_;
+    PictureScaler scaler_;  // used on the output thread only
 };
 
 }  // namespace lv

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "engine/FrameStore.h"
+#include "engine/PictureScaler.h"
 #include "engine/ScreenSaverInhibitor.h"
 #include "engine/VideoStage.h"
 #include "platform/Drives.h"
@@ -433,7 +434,7 @@ void LibVlcVideoControl::takeSnapshot() {
     // libvlc, whose snapshot writes PNG only and blocks for up to half a second.
     std::shared_ptr<const Frame> frame = frames_->latest();
     if (!frame) return;
-    lastSnapshot_ = snapshots_.write(frame->image(), active_);
+    lastSnapshot_ = snapshots_.write(PictureScaler().fullSize(*frame), active_);
 }
 
 // ---- events from libvlc -------------------------------------------------------------

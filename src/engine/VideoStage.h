@@ -2,15 +2,20 @@
 // The widget that shows the film: the latest decoded picture, at its display aspect ratio,
 // centred and letterboxed in black inside the widget. It can leave its place to fill the
 // screen as a window of its own and return to where it was.
+#include <QImage>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
 #include <memory>
 
+#include "engine/PictureScaler.h"
+
 namespace lv {
 
 class FrameStore;
+struct Frame;
+struct ShownPicture;
 
 class VideoStage : public QWidget {
     Q_OBJECT
@@ -29,11 +34,26 @@ public:
     void toggleFullScreen();
     void leaveFullScreen();
 
+    // Distinct pictures painted so far.
+    uint64_t picturesShown() const { return picturesShown_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The picture at the given size: the one the output thread made, else one made here.
+    const QImage& pictureAt(const ShownPicture& shown, const QSize& size);
+    // Filling the screen, the picture is converted straight into the window's own image
+    // on this thread: no copy of 8 MB a picture after the conversion,
+    // and no picture of that size held besides. Inside another window the stage may be
+    // clipped by its parents, so there the output thread converts and this one copies.
+    bool convertsIntoWindow() const;
+    bool convertIntoWindow(QPainter& painter, const Frame& frame, const QRect& target);
+    void updateShowSize(const QRect& target);
+    void countShown(uint64_t serial);
+
     std::shared_ptr<FrameStore> frames_;
     unsigned sarNum_ = 1, sarDen_ = 1;
     QRect painted_;  // where the last picture went; empty after painting black
@@ -42,6 +62,15 @@ private:
     QRect homeGeometry_;
     int homeLayoutIndex_ = -1;
     bool homeVisible_ = true;
+    // Made on this thread when the output thread's picture has another size (the stage
+    // has just changed size, or the film is paused); kept while its source is on show.
+    PictureScaler scaler_;
+    QImage scaled_;
+    std::shared_ptr<const Frame> scaledFrom_;
+    uint64_t lastSerial_ = 0;
+    uint64_t picturesShown_ = 0;
+    bool reportShown_ = false;
+    bool intoWindowRefused_ = false;
 };
 
 }  // namespace lv

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "engine/FrameStore.h"
@@ -9,24 +10,26 @@ namespace lv {
 namespace {
 
 // Drives the store as libvlc's output thread does: setup, then lock/display/unlock per
-// picture.
+// picture. A picture is told apart by the first byte of its luma plane.
 struct Output {
     FrameStore& store;
     unsigned setup(unsigned w, unsigned h) {
-        char chroma[5] = "I420";
+        char chroma[5] = "RV32";
         unsigned pitches[4] = {}, lines[4] = {};
         const unsigned n = store.setup(chroma, &w, &h, pitches, lines);
-        EXPECT_EQ(std::string(chroma, 4), "RV32");
-        EXPECT_GE(pitches[0], w * 4);
-        EXPECT_EQ(lines[0], h);
+        EXPECT_EQ(std::string(chroma, 4), "I420");
+        EXPECT_GE(pitches[0], w);
+        EXPECT_GE(pitches[1], (w + 1) / 2);
+        EXPECT_EQ(pitches[1], pitches[2]);
+        EXPECT_GE(lines[0], h);
+        EXPECT_GE(lines[1], (h + 1) / 2);
         return n;
     }
-    void* picture(uint32_t colour) {
+    void* picture(uchar mark) {
         void* planes[4] = {};
         void* id = store.lock(planes);
         const QSize size = store.format();
-        auto* px = static_cast<uint32_t*>(planes[0]);
-        for (int i = 0; i < size.width(); ++i) px[i] = colour;  // first line is enough
+        std::memset(planes[0], mark, size_t(size.width()));  // first line is enough
         store.display(id);
         store.unlock(id);
         return planes[0];
@@ -43,30 +46,30 @@ TEST(FrameStore, PublishesPicturesAndNeverWritesIntoOneBeingRead) {
     ASSERT_EQ(out.setup(720, 576), 1u);
     EXPECT_EQ(formats, 1);
 
-    out.picture(0xff0000ff);
+    out.picture(200);
     std::shared_ptr<const Frame> held = store.latest();  // a painter holds it
     ASSERT_TRUE(held);
-    const uchar* heldPixels = held->pixels.get();
+    const uchar* heldPixels = held->plane(0);
     std::set<const void*> written;
-    for (int i = 0; i < 10; ++i) written.insert(out.picture(0xff00ff00 + i));
+    for (int i = 0; i < 10; ++i) written.insert(out.picture(uchar(20 + i)));
     EXPECT_EQ(frames, 11);
     EXPECT_EQ(written.count(heldPixels), 0u);
-    EXPECT_EQ(held->image().pixel(0, 0), 0xff0000ffu);  // untouched while held
-    EXPECT_LE(written.size(), 3u);                        // buffers are reused
-    EXPECT_EQ(store.latest()->image().pixel(0, 0), 0xff00ff00u + 9);
+    EXPECT_EQ(held->plane(0)[0], 200);  // untouched while held
+    EXPECT_LE(written.size(), 3u);      // buffers are reused
+    EXPECT_EQ(store.latest()->plane(0)[0], 20 + 9);
 }
 
 TEST(FrameStore, NewFormatKeepsHeldPicturesAliveAndClearForgets) {
     FrameStore store;
     Output out{store};
     out.setup(720, 576);
-    out.picture(0xff112233);
+    out.picture(112);
     std::shared_ptr<const Frame> held = store.latest();
     store.cleanup();
     out.setup(720, 480);  // a menu and a title differ
-    EXPECT_EQ(held->image().pixel(0, 0), 0xff112233u);
+    EXPECT_EQ(held->plane(0)[0], 112);
     EXPECT_EQ(store.latest(), held);  // still on show until the new format delivers
-    out.picture(0xff445566);
+    out.picture(145);
     EXPECT_EQ(store.latest()->height, 480);
     store.clear();
     EXPECT_EQ(store.latest(), nullptr);
@@ -83,7 +86,7 @@ TEST(VideoStage, PictureKeepsItsDisplayAspectLetterboxed) {
     auto store = std::make_shared<FrameStore>();
     Output out{*store};
     out.setup(720, 576);
-    out.picture(0xff000000);
+    out.picture(16);
     VideoStage stage(store, nullptr);
     struct Case {
         unsigned num, den;
@@ -95,6 +98,8 @@ TEST(VideoStage, PictureKeepsItsDisplayAspectLetterboxed) {
         {64, 45, {800, 600}, {0, 75, 800, 450}},   // 16:9 in a 4:3 area: bars top and bottom
         {16, 15, {400, 300}, {0, 0, 400, 300}},    // exact fit
         {0, 0, {720, 720}, {0, 72, 720, 576}},     // unknown: square pixels
+        {64, 45, {385, 284}, {0, 34, 384, 216}},   // widths in multiples of 8 where possible
+        {16, 15, {1920, 1080}, {240, 0, 1440, 1080}},
     };
     for (const Case& c : cases) {
         stage.setSampleAspect(c.num, c.den);

@@ -1,0 +1,199 @@
+// Pictures converted from the decoder's layout to RGB at the size they are shown, and at
+// their own size for snapshots.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/FrameStore.h"
+#include "engine/PictureScaler.h"
+#include "engine/VideoStage.h"
+
+namespace lv {
+namespace {
+
+// A decoded picture whose left half is white and right half is black, or all of one
+// colour given as Y, U, V (studio range, as on a DVD).
+struct Decoder {
+    FrameStore& store;
+    unsigned pitches[4] = {}, lines[4] = {};
+    unsigned width = 0, height = 0;
+
+    void setup(unsigned w, unsigned h) {
+        char chroma[5] = "RV32";
+        width = w;
+        height = h;
+        ASSERT_EQ(store.setup(chroma, &width, &height, pitches, lines), 1u);
+    }
+    void fill(void* const planes[], uchar y, uchar u, uchar v, bool halves) {
+        for (unsigned row = 0; row < height; ++row) {
+            auto* line = static_cast<uchar*>(planes[0]) + size_t(row) * pitches[0];
+            std::memset(line, y, width);
+            if (halves) std::memset(line + width / 2, 16, width - width / 2);
+        }
+        for (unsigned row = 0; row < (height + 1) / 2; ++row) {
+            std::memset(static_cast<uchar*>(planes[1]) + size_t(row) * pitches[1], u, (width + 1) / 2);
+            std::memset(static_cast<uchar*>(planes[2]) + size_t(row) * pitches[2], v, (width + 1) / 2);
+        }
+    }
+    void picture(uchar y, uchar u, uchar v, bool halves = false) {
+        void* planes[4] = {};
+        void* id = store.lock(planes);
+        fill(planes, y, u, v, halves);
+        store.display(id);
+        store.unlock(id);
+    }
+    void halves() { picture(235, 128, 128, true); }
+};
+
+bool near(QRgb a, QRgb b, int tolerance = 10) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance && qAlpha(a) == 255;
+}
+
+TEST(PictureScaler, KeepsColoursAndLayoutAtEverySize) {
+    FrameStore store;
+    Decoder dec{store};
+    dec.setup(720, 576);
+    dec.picture(81, 90, 240);  // red
+    const std::shared_ptr<const Frame> red = store.latest();
+    dec.halves();
+    const std::shared_ptr<const Frame> halves = store.latest();
+    PictureScaler scaler;
+    for (const QSize size : {QSize(720, 576), QSize(384, 216), QSize(1920, 1080), QSize(457, 301)}) {
+        QImage out(size, QImage::Format_RGB32);
+        ASSERT_TRUE(scaler.scale(*red, out));
+        EXPECT_TRUE(near(out.pixel(size.width() / 2, size.height() / 2), qRgb(255, 0, 0)))
+            << size.width() << "x" << size.height() << " " << std::hex << out.pixel(size.width() / 2, size.height() / 2);
+        ASSERT_TRUE(scaler.scale(*halves, out));
+        const int y = size.height() - 1;
+        EXPECT_TRUE(near(out.pixel(size.width() / 8, y), qRgb(255, 255, 255))) << size.width();
+        EXPECT_TRUE(near(out.pixel(size.width() * 7 / 8, y), qRgb(0, 0, 0))) << size.width();
+    }
+    const QImage full = scaler.fullSize(*halves);
+    EXPECT_EQ(full.size(), QSize(720, 576));
+    EXPECT_TRUE(near(full.pixel(359, 0), qRgb(255, 255, 255), 2));
+    EXPECT_TRUE(near(full.pixel(360, 575), qRgb(0, 0, 0), 2));
+}
+
+TEST(PictureScaler, WritesNothingBeyondTheImage) {
+    FrameStore store;
+    Decoder dec{store};
+    dec.setup(720, 576);
+    dec.halves();
+    PictureScaler scaler;
+    // Widths of every remainder modulo 16, and the picture's own size.
+    for (const QSize size : {QSize(376, 282), QSize(392, 220), QSize(385, 217), QSize(384, 216),
+                             QSize(457, 301), QSize(720, 576), QSize(17, 9)}) {
+        const size_t bytes = size_t(size.width()) * 4 * size_t(size.height());
+        std::vector<uchar> memory(bytes + 256, 0xa5);
+        QImage out(memory.data(), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32);
+        ASSERT_TRUE(scaler.scale(*store.latest(), out));
+        int overrun = 0;
+        for (size_t i = bytes; i < memory.size(); ++i) overrun += memory[i] != 0xa5;
+        EXPECT_EQ(overrun, 0) << size.width() << "x" << size.height();
+        EXPECT_TRUE(near(out.pixel(size.width() - 1, size.height() - 1), qRgb(0, 0, 0)));
+    }
+}
+
+TEST(FrameStore, ConvertsEachPictureToTheShowSizeAndKeepsItsOwnSize) {
+    FrameStore store;
+    Decoder dec{store};
+    dec.setup(720, 576);
+    dec.halves();
+    EXPECT_EQ(store.shown().image, nullptr);  // no size to show at yet
+    store.setShowSize(QSize(1920, 1080));
+    dec.halves();
+    const ShownPicture shown = store.shown();
+    ASSERT_NE(shown.image, nullptr);
+    EXPECT_EQ(shown.image->size(), QSize(1920, 1080));
+    EXPECT_TRUE(near(shown.image->pixel(100, 540), qRgb(255, 255, 255)));
+    EXPECT_TRUE(near(shown.image->pixel(1820, 540), qRgb(0, 0, 0)));
+    // What snapshots are taken from stays the decoded picture.
+    EXPECT_EQ(shown.frame, store.latest());
+    EXPECT_EQ(QSize(shown.frame->width, shown.frame->height), QSize(720, 576));
+    EXPECT_EQ(PictureScaler().fullSize(*store.latest()).size(), QSize(720, 576));
+    EXPECT_EQ(store.shown().serial, 2u);
+}
+
+// A 16:9 PAL picture (720x576 with 64:45 pixels) on the stage.
+class WideStage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dec.setup(720, 576);
+        stage.setSampleAspect(64, 45);
+    }
+    // Lays the stage out at that size and paints it.
+    QImage paintAt(const QSize& size) {
+        stage.resize(size);
+        return stage.grab().toImage();
+    }
+    std::shared_ptr<FrameStore> store = std::make_shared<FrameStore>();
+    Decoder dec{*store};
+    QWidget window;
+    VideoStage stage{store, &window};
+};
+
+TEST_F(WideStage, PicturesArriveScaledToTheLetterboxedRectangle) {
+    struct Case {
+        QSize area;
+        QRect picture;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, {0, 0, 1920, 1080}},  // full screen: fills it
+        {{384, 284}, {0, 34, 384, 216}},     // the video window's opening: bars above and below
+        {{400, 400}, {0, 88, 400, 225}},
+    };
+    for (const Case& c : cases) {
+        paintAt(c.area);
+        dec.halves();
+        const ShownPicture shown = store->shown();
+        ASSERT_NE(shown.image, nullptr);
+        EXPECT_EQ(shown.image->size(), c.picture.size()) << c.area.width();
+        const QImage painted = paintAt(c.area);
+        const QRect p = c.picture;
+        EXPECT_TRUE(near(painted.pixel(p.left() + p.width() / 8, p.center().y()), qRgb(255, 255, 255)));
+        EXPECT_TRUE(near(painted.pixel(p.right() - p.width() / 8, p.center().y()), qRgb(0, 0, 0)));
+        if (p.top() > 0) {
+            EXPECT_TRUE(near(painted.pixel(p.center().x() / 2, p.top() / 2), qRgb(0, 0, 0)));
+        }
+    }
+}
+
+TEST_F(WideStage, PausedPictureFollowsANewStageSize) {
+    paintAt({384, 284});
+    dec.halves();
+    ASSERT_EQ(store->shown().image->size(), QSize(384, 216));
+    // No new picture comes (paused), the stage grows: the picture is made again here.
+    const QImage painted = paintAt({800, 600});  // picture at 0,75 800x450
+    EXPECT_TRUE(near(painted.pixel(300, 300), qRgb(255, 255, 255)));
+    EXPECT_TRUE(near(painted.pixel(500, 300), qRgb(0, 0, 0)));
+    EXPECT_TRUE(near(painted.pixel(300, 40), qRgb(0, 0, 0)));
+    EXPECT_EQ(stage.picturesShown(), 1u);
+}
+
+TEST_F(WideStage, FillingTheScreenItConvertsStraightIntoItsWindow) {
+    stage.setParent(nullptr);  // a window of its own, as at full screen
+    stage.resize(640, 480);    // picture at 0,60 640x360
+    stage.show();
+    QCoreApplication::processEvents();  // exposed
+    dec.halves();
+    stage.repaint();
+    // Nothing converted in advance: no picture of the screen's size is held.
+    EXPECT_EQ(store->shown().image, nullptr);
+    const QRect g = stage.geometry();
+    const QImage shown = stage.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    ASSERT_EQ(shown.size(), QSize(640, 480));
+    EXPECT_TRUE(near(shown.pixel(100, 240), qRgb(255, 255, 255)));
+    EXPECT_TRUE(near(shown.pixel(540, 240), qRgb(0, 0, 0)));
+    EXPECT_TRUE(near(shown.pixel(100, 30), qRgb(0, 0, 0)));
+    EXPECT_EQ(stage.picturesShown(), 1u);
+}
+
+}  // namespace
+}  // namespace lv
