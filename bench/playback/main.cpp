@@ -154,6 +154,9 @@ int runBare(const Args& a) {
     libvlc_media_t* m = libvlc_media_new_location(vlc, mrl.constData());
     libvlc_media_add_option(m, ":avcodec-hw=none");
     libvlc_media_add_option(m, ":no-osd");
+    // Further media options, to measure the bare player with what the control sets.
+    for (const QString& o : qEnvironmentVariable("LUMIVUE_BENCH_BARE_OPTIONS").split(u' ', Qt::SkipEmptyParts))
+        libvlc_media_add_option(m, o.toUtf8().constData());
     libvlc_media_player_set_media(mp, m);
     libvlc_media_player_play(mp);
     QElapsedTimer wall;

@@ -35,11 +35,11 @@ SCREEN = (1920, 1080)
 FULLSCREEN_BUTTON = ((SCREEN[0] - 800) // 2 + 750, SCREEN[1] - 70 - 100 + 50)
 
 
-def cpu_ns(pid):
-    """CPU time of every thread of the process so far, in nanoseconds."""
+def cpu_ns(pid, only=None):
+    """CPU time of every thread of the process so far (or of thread `only`), in nanoseconds."""
     total = 0
     try:
-        for task in os.listdir(f"/proc/{pid}/task"):
+        for task in [str(only)] if only else os.listdir(f"/proc/{pid}/task"):
             try:
                 with open(f"/proc/{pid}/task/{task}/schedstat") as f:
                     total += int(f.read().split()[0])
@@ -174,6 +174,7 @@ class Run:
         time.sleep(settle)
         before_counts = self.stage_counts()
         c0, t0 = cpu_ns(self.proc.pid), time.monotonic()
+        m0 = cpu_ns(self.proc.pid, self.proc.pid)
         if self.args.perf:
             subprocess.run(["perf", "record", "-q", "-F", "2000", "-g", "-p", str(self.proc.pid), "-o",
                             f"{self.args.perf}.{self.subject}.data", "--", "sleep", str(stretch)],
@@ -181,8 +182,11 @@ class Run:
         else:
             time.sleep(stretch)
         c1, t1 = cpu_ns(self.proc.pid), time.monotonic()
+        m1 = cpu_ns(self.proc.pid, self.proc.pid)
+        if self.args.smaps:
+            shutil.copyfile(f"/proc/{self.proc.pid}/smaps", f"{self.args.smaps}.{self.subject}.smaps")
         after_counts = self.stage_counts()
-        result = {"cpu": (c1 - c0) / 1e9 / (t1 - t0), "rss": rss_mb(self.proc.pid),
+        result = {"cpu": (c1 - c0) / 1e9 / (t1 - t0), "main": round((m1 - m0) / 1e9 / (t1 - t0), 4),"rss": rss_mb(self.proc.pid),
                   "rss_now": rss_mb(self.proc.pid, "VmRSS:"),
                   "alive": self.proc.poll() is None,
                   "largest": max(windows(self.display.env), default=(0, 0),
@@ -279,6 +283,7 @@ def main():
     p.add_argument("--settle", type=float, default=4, help="seconds of playback before measuring")
     p.add_argument("--stretch", type=float, default=30, help="seconds measured")
     p.add_argument("--idle", type=float, default=30, help="seconds of idle measured")
+    p.add_argument("--smaps", help="keep each subject's memory map at the end into PREFIX.SUBJECT.smaps")
     p.add_argument("--perf", help="profile each measured stretch into PREFIX.SUBJECT.data")
     p.add_argument("--work", default=os.path.join(tempfile.gettempdir(), "lumivue-bench"))
     p.add_argument("--subjects", default="lumivue-window,lumivue-full,bare,vlc-window,vlc-full,"

@@ -27,9 +27,16 @@ public:
     QImage fullSize(const Frame& picture);
 
 private:
+    // Converts `rows` lines of planes at the wanted size into `out` from line `at` on.
+    bool convertRows(const uint8_t* const planes[3], const int strides[3], int rows, QImage& out,
+                     int at);
+    bool convertWith(SwsContext*& context, const uint8_t* const planes[3], const int strides[3],
+                     int rows, QImage& out, int at, int height);
+
     SwsContext* resize_ = nullptr;   // planes to the wanted size
     SwsContext* convert_ = nullptr;  // planes to RGB at one size
-    std::vector<uint8_t> resized_;
+    SwsContext* lineConvert_ = nullptr;  // the same for a single line
+    std::vector<uint8_t> band_;       // a band of resized lines, converted before the next
     std::vector<uint8_t> converted_;  // for widths the converter would overrun
 };
 

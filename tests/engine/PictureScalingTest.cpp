@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -98,6 +99,47 @@ TEST(PictureScaler, WritesNothingBeyondTheImage) {
         for (size_t i = bytes; i < memory.size(); ++i) overrun += memory[i] != 0xa5;
         EXPECT_EQ(overrun, 0) << size.width() << "x" << size.height();
         EXPECT_TRUE(near(out.pixel(size.width() - 1, size.height() - 1), qRgb(0, 0, 0)));
+    }
+}
+
+// The picture is resized in bands of lines: every line of the result must come from its
+// own place in the picture, whatever the size and however the bands fall.
+TEST(PictureScaler, EveryLineComesFromItsOwnPlaceInThePicture) {
+    FrameStore store;
+    Decoder dec{store};
+    dec.setup(720, 576);
+    // Luma and blue chroma rise from the top line to the bottom one: red follows the luma
+    // alone, blue and green rise with both.
+    void* planes[4] = {};
+    void* id = store.lock(planes);
+    for (unsigned row = 0; row < 576; ++row)
+        std::memset(static_cast<uchar*>(planes[0]) + size_t(row) * dec.pitches[0],
+                    16 + int(row * 219 / 575), 720);
+    for (unsigned row = 0; row < 288; ++row) {
+        std::memset(static_cast<uchar*>(planes[1]) + size_t(row) * dec.pitches[1],
+                    16 + int(row * 224 / 287), 360);
+        std::memset(static_cast<uchar*>(planes[2]) + size_t(row) * dec.pitches[2], 128, 360);
+    }
+    store.display(id);
+    store.unlock(id);
+    PictureScaler scaler;
+    for (const QSize size : {QSize(1920, 1080), QSize(384, 216), QSize(457, 301), QSize(1280, 719),
+                             QSize(64, 1081), QSize(17, 9), QSize(720, 577)}) {
+        QImage out(size, QImage::Format_RGB32);
+        out.fill(Qt::magenta);
+        ASSERT_TRUE(scaler.scale(*store.latest(), out)) << size.width() << "x" << size.height();
+        QRgb above = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            const QRgb p = out.pixel(size.width() / 2, y);
+            const double source = std::clamp((y + 0.5) * 576 / size.height() - 0.5, 0.0, 575.0);
+            EXPECT_NEAR(qRed(p), source * 255 / 575, 8)
+                << size.width() << "x" << size.height() << " line " << y;
+            if (y > 0) {
+                EXPECT_GE(qGreen(p) + 2, qGreen(above)) << size.width() << "x" << size.height() << " line " << y;
+                EXPECT_GE(qBlue(p) + 2, qBlue(above)) << size.width() << "x" << size.height() << " line " << y;
+            }
+            above = p;
+        }
     }
 }
 
