@@ -1,5 +1,6 @@
 #include "engine/LibVlcVideoControl.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -77,6 +78,9 @@ LibVlcVideoControl::LibVlcVideoControl(IDrives& drives, QWidget* parent)
         "--no-disable-screensaver",  // done by us, over the session bus
         "--no-snapshot-preview",
         "--no-stats",
+        // A DVD picture decodes in about a millisecond: slice threads for every core of the
+        // machine only add memory and wake-ups. The engine options can still set more.
+        "--avcodec-threads=2",
     };
     vlc_ = libvlc_new(int(std::size(args)), args);
     // With options that never change, a libvlc that will not start has no plug-ins to load
@@ -90,6 +94,11 @@ LibVlcVideoControl::LibVlcVideoControl(IDrives& drives, QWidget* parent)
         libvlc_release(vlc_);
         throw RuntimeFailure(failure::AutomationError, "libvlc player cannot start: " + libvlcMessage());
     }
+
+    // A reading serves until the event loop wakes again. Told by the loop itself: a queued
+    // call would wake the loop once more on every tick of the monitor.
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread()))
+        connect(loop, &QAbstractEventDispatcher::awake, this, [this] { readingFresh_ = false; });
 
     // The output thread posts; the UI thread paints. One repaint waits in the queue at a
     // time, however fast pictures come.
@@ -233,7 +242,6 @@ const LibVlcVideoControl::Reading& LibVlcVideoControl::read() {
     constexpr qint64 kTitleEndMs = 1000;
     if (readingFresh_) return reading_;
     readingFresh_ = true;
-    QMetaObject::invokeMethod(this, [this] { readingFresh_ = false; }, Qt::QueuedConnection);
     Reading& r = reading_;
     r = Reading{};
     if (!hasInput()) return r;  // no position, not playing, no time
