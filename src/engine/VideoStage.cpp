@@ -64,9 +64,10 @@ void VideoStage::showNewPicture() {
         frame ? fit(QSize(frame->width, frame->height), sarNum_, sarDen_, size()) : QRect();
     updateShowSize(target);  // a new format may have changed it
     // The same place as before: only the picture needs painting, which keeps the cost
-    // of a frame to the picture itself.
+    // of a frame to the picture itself. Painted at once: this already runs in its own
+    // pass of the event loop, and a posted update would take another.
     if (!target.isEmpty() && target == painted_)
-        update(target);
+        repaint(target);
     else
         update();
 }

@@ -265,14 +265,17 @@ QString QmlSkinMovie::Movie() const { return movie_; }
 
 QQuickItem* QmlSkinMovie::root() const { return view_ ? view_->rootObject() : nullptr; }
 
-bool QmlSkinMovie::resolve(const QString& name, QObject** object, QByteArray* property) const {
-    // The monitor writes a few variables a hundred times a second: look each path up once.
+bool QmlSkinMovie::resolve(const QString& name, QObject** object, QByteArray* property,
+                           int* index) const {
+    // The monitor writes a few variables a hundred times a second: look each path and its
+    // property up once.
     auto cached = resolved_.constFind(name);
     if (cached != resolved_.constEnd()) {
         if (!cached->found) return false;
         if (cached->object) {
             *object = cached->object;
             *property = cached->property;
+            if (index) *index = cached->index;
             return true;
         }
         resolved_.remove(name);  // the skin destroyed that object: look again
@@ -281,7 +284,9 @@ bool QmlSkinMovie::resolve(const QString& name, QObject** object, QByteArray* pr
         if (root()) resolved_.insert(name, Resolved{nullptr, {}, false});
         return false;
     }
-    resolved_.insert(name, Resolved{*object, *property, true});
+    const int at = (*object)->metaObject()->indexOfProperty(property->constData());
+    resolved_.insert(name, Resolved{*object, *property, true, at});
+    if (index) *index = at;
     return true;
 }
 
@@ -311,10 +316,11 @@ bool QmlSkinMovie::resolveIn(const QString& name, QObject** object, QByteArray* 
 void QmlSkinMovie::SetVariable(const QString& name, const QString& value) {
     QObject* obj = nullptr;
     QByteArray prop;
-    if (resolve(name, &obj, &prop)) {
+    int index = -1;
+    if (resolve(name, &obj, &prop, &index)) {
         // The stage size is the skin's own and cannot be written.
         if (isSizeName(QString::fromUtf8(prop))) return;
-        if (obj->setProperty(prop.constData(), value)) {
+        if (index >= 0 && obj->metaObject()->property(index).write(obj, value)) {
             loose_.remove(name);
             return;
         }
@@ -327,14 +333,15 @@ QString QmlSkinMovie::GetVariable(const QString& name) {
     if (it != loose_.constEnd()) return *it;
     QObject* obj = nullptr;
     QByteArray prop;
-    if (!resolve(name, &obj, &prop)) return QString();
+    int index = -1;
+    if (!resolve(name, &obj, &prop, &index)) return QString();
     if (isSizeName(QString::fromUtf8(prop))) {
         auto* item = qobject_cast<QQuickItem*>(obj);
         if (!item) return QString();
         const double size = prop == "_width" ? item->width() : item->height();
         return QString::number(qRound(size));
     }
-    return obj->property(prop.constData()).toString();
+    return index >= 0 ? obj->metaObject()->property(index).read(obj).toString() : QString();
 }
 
 void QmlSkinMovie::fsCommand(const QString& command, const QString& args) {

@@ -74,13 +74,15 @@ private:
     void layoutRoot();
     QQuickItem* root() const;
     // The object and property a variable path names; false when the skin has no such object.
-    bool resolve(const QString& name, QObject** object, QByteArray* property) const;
+    bool resolve(const QString& name, QObject** object, QByteArray* property,
+                 int* index = nullptr) const;
     bool resolveIn(const QString& name, QObject** object, QByteArray* property) const;
 
     struct Resolved {
         QPointer<QObject> object;
         QByteArray property;
-        bool found;  // false: the skin has no such variable
+        bool found;      // false: the skin has no such variable
+        int index = -1;  // of the property in the object's meta-object; -1 for the size
     };
 
     QPointer<SkinView> view_;
