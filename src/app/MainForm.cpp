@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QtDebug>
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -573,17 +574,18 @@ void MainForm::tmrCheckCD_Timer() {
 QString MainForm::FormatTime(int32_t seconds) {
     // The engine never reports negative seconds while playing; should it, the sign leads.
     int64_t s = seconds;
-    QString sign;
-    if (s < 0) {
-        sign = QStringLiteral("-");
-        s = -s;
-    }
+    const bool negative = s < 0;
+    if (negative) s = -s;
     const int64_t hours = s / 3600;
     const int64_t rest = s - hours * 3600;
     const int64_t minutes = rest / 60;
     const int64_t secs = rest - minutes * 60;
-    auto part = [](int64_t v) { return (v < 10 ? QStringLiteral("0") : QString()) + QString::number(v); };
-    return sign + part(hours) + QLatin1Char(':') + part(minutes) + QLatin1Char(':') + part(secs);
+    // Written into one buffer: the monitor formats two times a hundred times a second.
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%s%02lld:%02lld:%02lld", negative ? "-" : "",
+                                static_cast<long long>(hours), static_cast<long long>(minutes),
+                                static_cast<long long>(secs));
+    return QString::fromLatin1(text, n);
 }
 
 }  // namespace lv

@@ -32,9 +32,12 @@ QString regionalSingleText(float value, const QString& decimalPoint) {
 
     const double v = static_cast<double>(value);
     // Seven significant digits decide the exponent, so that a value that rounds up to the
-    // next power of ten is written in that power's form.
-    // Qt's conversions ignore the C locale, which the application sets from the user's.
-    const std::string sci = QString::number(v, 'e', 6).toStdString();
+    // next power of ten is written in that power's form. std::to_chars ignores the C
+    // locale, which the application sets from the user's, and allocates nothing: the
+    // monitor writes this a hundred times a second.
+    char buffer[64];
+    const std::string sci(buffer, std::to_chars(buffer, buffer + sizeof buffer, v,
+                                                std::chars_format::scientific, 6).ptr);
     const size_t ePos = sci.find('e');
     const int exponent = std::atoi(sci.c_str() + ePos + 1);
 
@@ -46,7 +49,8 @@ QString regionalSingleText(float value, const QString& decimalPoint) {
         out = mantissa + expText;
     } else {
         const int decimals = 6 - exponent;  // seven significant digits in all
-        out = trimFraction(QString::number(v, 'f', decimals).toStdString());
+        out = trimFraction(std::string(
+            buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr));
     }
     QString text = QString::fromLatin1(out.c_str());
     text.replace(QLatin1Char('.'), decimalPoint);
