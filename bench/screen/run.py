@@ -186,7 +186,7 @@ class Run:
         if self.args.smaps:
             shutil.copyfile(f"/proc/{self.proc.pid}/smaps", f"{self.args.smaps}.{self.subject}.smaps")
         after_counts = self.stage_counts()
-        result = {"cpu": (c1 - c0) / 1e9 / (t1 - t0), "main": round((m1 - m0) / 1e9 / (t1 - t0), 4),"rss": rss_mb(self.proc.pid),
+        result = {"cpu": (c1 - c0) / 1e9 / (t1 - t0), "main": (m1 - m0) / 1e9 / (t1 - t0), "rss": rss_mb(self.proc.pid),
                   "rss_now": rss_mb(self.proc.pid, "VmRSS:"),
                   "alive": self.proc.poll() is None,
                   "largest": max(windows(self.display.env), default=(0, 0),
@@ -310,7 +310,7 @@ def main():
                 res["load"] = l0
                 results[s].append(res)
                 print(f"round {r + 1} {s:15} " + " ".join(
-                    f"{k} {v:.3f}" if isinstance(v, float) else f"{k} {v}" for k, v in res.items()),
+                    f"{k} {v:.4f}" if isinstance(v, float) else f"{k} {v}" for k, v in res.items()),
                     flush=True)
     finally:
         display.close()

@@ -1,6 +1,9 @@
 #include "engine/FrameStore.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "engine/X11Presenter.h"
 
 namespace lv {
 
@@ -21,13 +24,14 @@ std::shared_ptr<const Frame> FrameStore::latest() const {
 
 ShownPicture FrameStore::shown() const {
     std::lock_guard<std::mutex> guard(mutex_);
-    return {latest_, latestImage_, serial_};
+    return {latest_, latestImage_, serial_, latestPresented_};
 }
 
 void FrameStore::clear() {
     std::lock_guard<std::mutex> guard(mutex_);
     latest_.reset();
     latestImage_.reset();
+    latestPresented_ = false;
 }
 
 QSize FrameStore::format() const {
@@ -168,27 +172,56 @@ void FrameStore::unlock(void* picture) {
         }
 }
 
+void FrameStore::setPresenter(std::shared_ptr<X11Presenter> presenter) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    presenter_ = std::move(presenter);
+}
+
+void FrameStore::noteShown(uint64_t serial) {
+    uint64_t last = lastShown_.load();
+    do {
+        if (serial <= last) return;  // shown already, by the other way
+    } while (!lastShown_.compare_exchange_weak(last, serial));
+    const uint64_t shown = ++shownCount_;
+    if (reportShown_ && shown % 25 == 0)
+        std::fprintf(stderr, "stage: %llu pictures shown of %llu published\n",
+                     (unsigned long long)shown, (unsigned long long)serial);
+}
+
 void FrameStore::display(void* picture) {
     std::shared_ptr<Frame> frame;
-    std::shared_ptr<QImage> image;
+    std::shared_ptr<X11Presenter> presenter;
+    bool convert = false;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         for (auto& f : pool_)
             if (f.get() == picture) frame = f;
         if (!frame) return;
-        if (showSize_.isValid()) image = freeImage(showSize_);
+        presenter = presenter_;
+        convert = showSize_.isValid();
     }
     // Outside the mutex: the UI thread goes on painting the picture before this one.
     // The buffer stays locked, so no other call hands it out meanwhile.
-    if (image && !scaler_.scale(*frame, *image)) image.reset();
+    const bool presented = presenter && presenter->present(*frame);
+    std::shared_ptr<QImage> image;
+    if (convert && !presented) {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (showSize_.isValid()) image = freeImage(showSize_);
+        }
+        if (image && !scaler_.scale(*frame, *image)) image.reset();
+    }
+    uint64_t serial = 0;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         frame->locked = false;
         latest_ = frame;
         latestImage_ = image;
-        ++serial_;
+        latestPresented_ = presented;
+        serial = ++serial_;
     }
-    if (onFrame) onFrame();
+    if (presented) noteShown(serial);
+    if (onFrame && (!presented || notifyPresented_)) onFrame();
 }
 
 }  // namespace lv

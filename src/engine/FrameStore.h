@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "engine/PictureScaler.h"
 
 namespace lv {
+
+class X11Presenter;
 
 // One picture buffer in libvlc's "I420" layout: the Y plane, then U and V at half the
 // width and height.
@@ -40,6 +43,7 @@ struct ShownPicture {
     std::shared_ptr<const Frame> frame;
     std::shared_ptr<const QImage> image;  // null when it was not scaled in advance
     uint64_t serial = 0;                  // counts the pictures published
+    bool presented = false;               // put on the screen from the output thread
 };
 
 class FrameStore {
@@ -60,6 +64,14 @@ public:
     QSize format() const;
     // The size each following picture is converted to for showing; empty for none.
     void setShowSize(const QSize& size);
+    // Puts each picture on the screen from the output thread where it can; a picture it
+    // put there is not converted for the UI thread, which hears of it only while
+    // `setNotifyPresented` asks for that (it still has to learn the film's aspect, say).
+    void setPresenter(std::shared_ptr<X11Presenter> presenter);
+    void setNotifyPresented(bool notify) { notifyPresented_ = notify; }
+    // Counts a picture that reached the screen, by whichever way; each one once.
+    void noteShown(uint64_t serial);
+    uint64_t picturesShown() const { return shownCount_; }
 
     // The libvlc memory-output callbacks, opaque pointing at the store.
     static unsigned setupCb(void** opaque, char* chroma, unsigned* width, unsigned* height,
@@ -93,9 +105,16 @@ private:
     // Images at the shown size, reused the same way.
     std::vector<std::shared_ptr<QImage>> images_;
     std::shared_ptr<QImage> latestImage_;
+    bool latestPresented_ = false;
     uint64_t serial_ = 0;
     QSize showSize_;
     PictureScaler scaler_;  // used on the output thread only
+    std::shared_ptr<X11Presenter> presenter_;
+    std::atomic<bool> notifyPresented_{true};
+    std::atomic<uint64_t> lastShown_{0};
+    std::atomic<uint64_t> shownCount_{0};
+    // For the benchmark: how many of the published pictures reached the screen.
+    const bool reportShown_ = qEnvironmentVariableIsSet("LUMIVUE_STAGE_STATS");
 };
 
 }  // namespace lv

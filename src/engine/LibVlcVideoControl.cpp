@@ -297,6 +297,7 @@ void LibVlcVideoControl::play() {
         libvlc_media_retain(current_);
         active_ = item.options;
         aspectKnown_ = false;
+        frames_->setNotifyPresented(true);
     }
     titleLength_ = 0;
     lengthLost_.invalidate();
@@ -485,6 +486,8 @@ bool LibVlcVideoControl::screenSaverInhibited() const { return screenSaver_->inh
 
 void LibVlcVideoControl::onFormatChanged() {
     aspectKnown_ = false;
+    // Until the aspect is known, each picture comes here too, to ask for it.
+    frames_->setNotifyPresented(true);
     lastAspectQuery_ = 0;
     querySampleAspect();
 }
@@ -524,6 +527,7 @@ void LibVlcVideoControl::querySampleAspect() {
     libvlc_media_release(media);
     if (num && den) {
         aspectKnown_ = true;
+        frames_->setNotifyPresented(false);
         if (stage_) stage_->setSampleAspect(num, den);
     }
 }

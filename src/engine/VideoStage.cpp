@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/FrameStore.h"
+#include "engine/X11Presenter.h"
 
 namespace lv {
 
@@ -24,9 +25,18 @@ VideoStage::VideoStage(std::shared_ptr<FrameStore> frames, QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     setObjectName(QStringLiteral("stage"));
-    // For the benchmark: how many of the published pictures reached the screen.
-    reportShown_ = qEnvironmentVariableIsSet("LUMIVUE_STAGE_STATS");
+    // Inside a window, pictures go to the screen from libvlc's output thread where the
+    // display allows: this thread then does nothing for them.
+    presenter_ = X11Presenter::open();
+    if (presenter_) frames_->setPresenter(presenter_);
 }
+
+VideoStage::~VideoStage() {
+    // Its window goes with it: nothing may be put there any more.
+    if (presenter_) presenter_->clearTarget();
+}
+
+uint64_t VideoStage::picturesShown() const { return frames_->picturesShown(); }
 
 void VideoStage::setSampleAspect(unsigned num, unsigned den) {
     if (num == 0 || den == 0) num = den = 1;
@@ -59,10 +69,13 @@ QRect VideoStage::pictureRect(const QSize& area) const {
 }
 
 void VideoStage::showNewPicture() {
-    std::shared_ptr<const Frame> frame = frames_->latest();
+    const ShownPicture shown = frames_->shown();
+    const std::shared_ptr<const Frame>& frame = shown.frame;
     const QRect target =
         frame ? fit(QSize(frame->width, frame->height), sarNum_, sarDen_, size()) : QRect();
     updateShowSize(target);  // a new format may have changed it
+    updateTarget();
+    if (shown.presented && !target.isEmpty() && target == painted_) return;  // on show already
     // The same place as before: only the picture needs painting, which keeps the cost
     // of a frame to the picture itself. Painted at once: this already runs in its own
     // pass of the event loop, and a posted update would take another.
@@ -75,6 +88,60 @@ void VideoStage::showNewPicture() {
 void VideoStage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     updateShowSize(pictureRect(event->size()));
+    updateTarget();
+}
+
+void VideoStage::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    updateTarget();
+}
+
+void VideoStage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateTarget();
+}
+
+void VideoStage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    updateTarget();
+}
+
+bool VideoStage::coveredWithin(const QRect& area, const QWidget* native) const {
+    // Widgets drawn into the same native window in front of the stage, or of one of its
+    // parents, would be painted over.
+    const QWidget* w = this;
+    QRect r = area;
+    while (w != native && w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        r.translate(w->pos());
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
+            const auto* s = qobject_cast<const QWidget*>(siblings[i]);
+            if (s && !s->isWindow() && s->isVisible() && s->geometry().intersects(r)) return true;
+        }
+        if (!parent->rect().contains(r)) return true;  // clipped by the parent
+        w = parent;
+    }
+    return false;
+}
+
+void VideoStage::updateTarget() {
+    if (!presenter_) return;
+    const std::shared_ptr<const Frame> frame = frames_->latest();
+    const QSize picture = frame ? QSize(frame->width, frame->height) : frames_->format();
+    const QRect target = fit(picture, sarNum_, sarDen_, size());
+    // Filling the screen, the stage converts into its own window, which costs less than
+    // a segment of that size besides it.
+    // The X window the picture lands in: the stage's own once it has one (it keeps the
+    // one it had filling the screen), else its nearest parent's.
+    QWidget* native = internalWinId() ? this : nativeParentWidget();
+    if (fullScreen_ || !isVisible() || picture.isEmpty() || target.isEmpty() || !native ||
+        devicePixelRatio() != 1 || coveredWithin(target, native)) {
+        presenter_->clearTarget();
+        return;
+    }
+    const QRect inWindow(mapTo(native, target.topLeft()), target.size());
+    presenter_->setTarget(uint32_t(native->winId()), inWindow, picture);
 }
 
 bool VideoStage::convertsIntoWindow() const {
@@ -125,15 +192,6 @@ const QImage& VideoStage::pictureAt(const ShownPicture& shown, const QSize& size
     return scaled_;
 }
 
-void VideoStage::countShown(uint64_t serial) {
-    if (serial == lastSerial_) return;
-    lastSerial_ = serial;
-    ++picturesShown_;
-    if (reportShown_ && picturesShown_ % 25 == 0)
-        std::fprintf(stderr, "stage: %llu pictures shown of %llu published\n",
-                     (unsigned long long)picturesShown_, (unsigned long long)serial);
-}
-
 void VideoStage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const ShownPicture shown = frames_->shown();
@@ -152,7 +210,8 @@ void VideoStage::paintEvent(QPaintEvent* event) {
     if (!target.isEmpty() && !(convertsIntoWindow() && convertIntoWindow(painter, *shown.frame, target)))
         painter.drawImage(target.topLeft(), pictureAt(shown, target.size()));
     painted_ = target;
-    countShown(shown.serial);
+    frames_->noteShown(shown.serial);
+    updateTarget();  // what covers the stage may have changed
 }
 
 void VideoStage::keyPressEvent(QKeyEvent* event) {
@@ -170,6 +229,7 @@ void VideoStage::toggleFullScreen() {
     }
     home_ = parentWidget();
     homeGeometry_ = geometry();
+    if (presenter_) presenter_->clearTarget();
     homeVisible_ = isVisible();
     homeLayoutIndex_ = -1;
     if (home_ && home_->layout()) homeLayoutIndex_ = home_->layout()->indexOf(this);

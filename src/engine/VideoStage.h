@@ -14,6 +14,7 @@
 namespace lv {
 
 class FrameStore;
+class X11Presenter;
 struct Frame;
 struct ShownPicture;
 
@@ -21,6 +22,7 @@ class VideoStage : public QWidget {
     Q_OBJECT
 public:
     VideoStage(std::shared_ptr<FrameStore> frames, QWidget* parent);
+    ~VideoStage() override;
 
     // Sample (pixel) aspect ratio of the pictures; 0 or 1:1 for square pixels.
     void setSampleAspect(unsigned num, unsigned den);
@@ -34,12 +36,15 @@ public:
     void toggleFullScreen();
     void leaveFullScreen();
 
-    // Distinct pictures painted so far.
-    uint64_t picturesShown() const { return picturesShown_; }
+    // Distinct pictures shown so far, painted here or put on the screen directly.
+    uint64_t picturesShown() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -52,7 +57,10 @@ private:
     bool convertsIntoWindow() const;
     bool convertIntoWindow(QPainter& painter, const Frame& frame, const QRect& target);
     void updateShowSize(const QRect& target);
-    void countShown(uint64_t serial);
+    // Tells the presenter where pictures go now: the picture's place in the window,
+    // while the stage shows inside a window, unscaled and uncovered; else nowhere.
+    void updateTarget();
+    bool coveredWithin(const QRect& area, const QWidget* native) const;
 
     std::shared_ptr<FrameStore> frames_;
     unsigned sarNum_ = 1, sarDen_ = 1;
@@ -67,10 +75,8 @@ private:
     PictureScaler scaler_;
     QImage scaled_;
     std::shared_ptr<const Frame> scaledFrom_;
-    uint64_t lastSerial_ = 0;
-    uint64_t picturesShown_ = 0;
-    bool reportShown_ = false;
     bool intoWindowRefused_ = false;
+    std::shared_ptr<X11Presenter> presenter_;
 };
 
 }  // namespace lv

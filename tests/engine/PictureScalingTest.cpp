@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -235,6 +239,110 @@ TEST_F(WideStage, FillingTheScreenItConvertsStraightIntoItsWindow) {
     EXPECT_TRUE(near(shown.pixel(540, 240), qRgb(0, 0, 0)));
     EXPECT_TRUE(near(shown.pixel(100, 30), qRgb(0, 0, 0)));
     EXPECT_EQ(stage.picturesShown(), 1u);
+}
+
+
+// On an X display each picture goes from the thread that publishes it straight into the
+// window: the UI thread neither converts, paints nor hears of it. (Run on Xvfb as
+// engine.presenter; skipped offscreen.)
+class PresentedStage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+        window.resize(400, 300);
+        stage.setGeometry(8, 42, 384, 216);  // a 16:9 picture fills it
+        window.show();
+        QElapsedTimer t;
+        t.start();
+        while (!window.windowHandle()->isExposed() && t.elapsed() < 5000) QCoreApplication::processEvents();
+        dec.setup(720, 576);
+        stage.setSampleAspect(64, 45);
+        store->onFrame = [this] { ++heard; };
+        store->setNotifyPresented(false);
+    }
+    // The first picture of a format reaches the UI thread, as it does from the control.
+    void firstPicture() {
+        dec.picture(81, 90, 240);  // red
+        stage.showNewPicture();
+        QCoreApplication::processEvents();
+    }
+    // Waits, without running the event loop, until the screen shows the colour in the
+    // middle of the stage.
+    bool onScreen(QRgb colour) {
+        const QPoint c = stage.mapToGlobal(QPoint(192, 108));
+        QElapsedTimer t;
+        t.start();
+        do {
+            const QImage shown = stage.screen()->grabWindow(0, c.x(), c.y(), 1, 1).toImage();
+            if (!shown.isNull() && near(shown.pixel(0, 0), colour)) return true;
+            QThread::msleep(5);
+        } while (t.elapsed() < 3000);
+        return false;
+    }
+    void blue() { dec.picture(41, 240, 110); }
+    void green() { dec.picture(145, 54, 34); }
+
+    std::shared_ptr<FrameStore> store = std::make_shared<FrameStore>();
+    Decoder dec{*store};
+    QWidget window;
+    VideoStage stage{store, &window};
+    int heard = 0;
+};
+
+TEST_F(PresentedStage, APictureReachesTheWindowWithoutTheUiThread) {
+    firstPicture();
+    ASSERT_TRUE(onScreen(qRgb(255, 0, 0)));
+    heard = 0;
+    blue();
+    EXPECT_TRUE(store->shown().presented);
+    EXPECT_EQ(store->shown().image, nullptr);  // nothing converted for the UI thread
+    EXPECT_EQ(heard, 0);
+    EXPECT_TRUE(onScreen(qRgb(0, 0, 255)));
+    EXPECT_EQ(stage.picturesShown(), 2u);
+}
+
+TEST_F(PresentedStage, ACoveredOrFullScreenStageLeavesPicturesToTheUiThread) {
+    firstPicture();
+    // A widget drawn into the same window in front of the stage would be painted over.
+    QWidget cover(&window);
+    cover.setGeometry(100, 100, 50, 50);
+    cover.show();
+    stage.showNewPicture();
+    heard = 0;
+    blue();
+    EXPECT_FALSE(store->shown().presented);
+    EXPECT_EQ(heard, 1);
+    cover.hide();
+    stage.showNewPicture();
+    green();
+    EXPECT_TRUE(store->shown().presented);
+    // Filling the screen, the stage converts into its own window on the UI thread.
+    stage.toggleFullScreen();
+    QCoreApplication::processEvents();
+    heard = 0;
+    blue();
+    EXPECT_FALSE(store->shown().presented);
+    EXPECT_EQ(heard, 1);
+}
+
+TEST_F(PresentedStage, BackFromTheFullScreenPicturesGoWhereTheStageIsShown) {
+    // Beside the stage a widget with an X window of its own, as the skin is: then the
+    // stage keeps the X window it had while filling the screen.
+    QWidget skin(&window);
+    skin.setAttribute(Qt::WA_NativeWindow);
+    skin.setGeometry(0, 270, 400, 30);
+    skin.show();
+    firstPicture();
+    stage.toggleFullScreen();
+    QCoreApplication::processEvents();
+    blue();
+    stage.leaveFullScreen();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 500) QCoreApplication::processEvents();
+    green();
+    EXPECT_TRUE(store->shown().presented);
+    EXPECT_TRUE(onScreen(qRgb(0, 255, 0)));
 }
 
 }  // namespace
