@@ -210,6 +210,8 @@ void FrameStore::display(void* picture) {
             if (showSize_.isValid()) image = freeImage(showSize_);
         }
         if (image && !scaler_.scale(*frame, *image)) image.reset();
+    } else {
+        scaler_.release();  // nothing to convert here for now: keep nothing for it
     }
     uint64_t serial = 0;
     {

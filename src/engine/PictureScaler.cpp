@@ -11,10 +11,15 @@ extern "C" {
 
 namespace lv {
 
-PictureScaler::~PictureScaler() {
+PictureScaler::~PictureScaler() { release(); }
+
+void PictureScaler::release() {
     sws_freeContext(resize_);
     sws_freeContext(convert_);
     sws_freeContext(lineConvert_);
+    resize_ = convert_ = lineConvert_ = nullptr;
+    std::vector<uint8_t>().swap(band_);
+    std::vector<uint8_t>().swap(converted_);
 }
 
 namespace {

@@ -25,6 +25,8 @@ public:
     bool scale(const Frame& picture, QImage& out);
     // The picture at the size it was decoded.
     QImage fullSize(const Frame& picture);
+    // Gives back what the scaler keeps between pictures.
+    void release();
 
 private:
     // Converts `rows` lines of planes at the wanted size into `out` from line `at` on.

@@ -10,6 +10,8 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -245,6 +247,11 @@ void VideoStage::toggleFullScreen() {
     raise();
     activateWindow();
     setFocus(Qt::OtherFocusReason);
+#ifdef __GLIBC__
+    // What the window's pictures and their converters held is free now: back to the
+    // system with it, before the screen-sized picture comes on top.
+    malloc_trim(0);
+#endif
 }
 
 void VideoStage::leaveFullScreen() {

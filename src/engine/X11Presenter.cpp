@@ -65,6 +65,11 @@ void X11Presenter::setTarget(uint32_t window, const QRect& area, const QSize& pi
     }
     area_ = area;
     picture_ = picture;
+    if (!window_ || area_.isEmpty()) {
+        // Nowhere to show (filling the screen, say): nothing kept for it meanwhile.
+        releaseSegment();
+        scaler_.release();
+    }
 }
 
 bool X11Presenter::present(const Frame& picture) {
