@@ -11,7 +11,8 @@ measures Lumivue idle with nothing loaded and its start until the bar is shown.
                       [--rounds 3] [--seconds 45] [--work DIR] [--subjects a,b,...]
 
 Subjects: lumivue-window, lumivue-full, bare, vlc-window, vlc-full, mpv-window,
-mpv-full, idle, floor (bench/idlefloor: an empty Qt program with the same two timers).
+mpv-full, idle, floor (bench/idlefloor: an empty Qt program with the same two timers),
+floor-noqt (the same program's --no-qt: a thread that only sleeps to the next 10 ms).
 vlc, mpv and openbox are needed only for their rows (apt-get install vlc mpv openbox):
 vlc refuses to run as root, so as root it runs as the user "nobody", and it fills the
 screen only through a window manager's full-screen state, so vlc-full runs under openbox.
@@ -237,6 +238,9 @@ def run_subject(args, display, subject):
             if not wait_until(lambda: visible_named(display.env, "^Lumivue$"), 20):
                 return {"error": "no window"}
             return run.measure(3, a.idle)
+        if subject == "floor-noqt":
+            run.start([a.floor, "--no-qt"], display.env)
+            return run.measure(3, a.idle)
         if subject == "bare":
             run.start([a.bare, "--child", "bare", "--disc", a.disc, "--seconds",
                        str(a.seconds)], display.env)
@@ -332,6 +336,8 @@ def main():
         print(f"idle: {med('idle', 'cpu')[0] * 100:.2f} % of a core")
     if med("floor", "cpu"):
         print(f"empty Qt program with the same timers: {med('floor', 'cpu')[0] * 100:.2f} % of a core")
+    if med("floor-noqt", "cpu"):
+        print(f"a thread that only sleeps to the next 10 ms: {med('floor-noqt', 'cpu')[0] * 100:.2f} % of a core")
     bare = med("bare", "cpu")
     for s in ("lumivue-window", "lumivue-full"):
         if med(s, "cpu") and bare:
