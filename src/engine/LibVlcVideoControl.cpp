@@ -100,8 +100,9 @@ LibVlcVideoControl::LibVlcVideoControl(IDrives& drives, QWidget* parent)
     if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread()))
         connect(loop, &QAbstractEventDispatcher::awake, this, [this] { readingFresh_ = false; });
 
-    // The output thread posts; the UI thread paints. One repaint waits in the queue at a
-    // time, however fast pictures come.
+    // A picture the output thread did not put on the screen itself is posted here and
+    // painted by the stage. One repaint waits in the queue at a time, however fast
+    // pictures come.
     frames_->onFrame = [this] {
         if (!repaintPosted_.exchange(true))
             QMetaObject::invokeMethod(this, [this] { onFrame(); }, Qt::QueuedConnection);

@@ -13,7 +13,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "engine/FrameStore.h"
@@ -132,10 +131,10 @@ void VideoStage::updateTarget() {
     const std::shared_ptr<const Frame> frame = frames_->latest();
     const QSize picture = frame ? QSize(frame->width, frame->height) : frames_->format();
     const QRect target = fit(picture, sarNum_, sarDen_, size());
-    // Filling the screen, the stage converts into its own window, which costs less than
-    // a segment of that size besides it.
     // The X window the picture lands in: the stage's own once it has one (it keeps the
-    // one it had filling the screen), else its nearest parent's.
+    // one it had filling the screen), else its nearest parent's. Filling the screen, the
+    // stage converts into its own window, which costs less than a segment of that size
+    // besides it.
     QWidget* native = internalWinId() ? this : nativeParentWidget();
     if (fullScreen_ || !isVisible() || picture.isEmpty() || target.isEmpty() || !native ||
         devicePixelRatio() != 1 || coveredWithin(target, native)) {

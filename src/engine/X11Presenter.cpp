@@ -132,7 +132,6 @@ bool X11Presenter::ensureSegment(size_t bytes) {
         broken_ = true;
         return false;
     }
-    shmId_ = id;
     memory_ = static_cast<uint8_t*>(memory);
     segment_ = segment;
     capacity_ = bytes;
@@ -147,7 +146,6 @@ void X11Presenter::releaseSegment() {
     shmdt(memory_);
     memory_ = nullptr;
     segment_ = 0;
-    shmId_ = -1;
     capacity_ = 0;
 }
 

@@ -51,7 +51,6 @@ private:
     QRect area_;
     QSize picture_;
     uint32_t segment_ = 0;  // the server's name for it
-    int shmId_ = -1;
     uint8_t* memory_ = nullptr;
     size_t capacity_ = 0;
     bool putPending_ = false;  // the server may still be reading the segment

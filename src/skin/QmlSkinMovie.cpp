@@ -275,7 +275,7 @@ bool QmlSkinMovie::resolve(const QString& name, QObject** object, QByteArray* pr
         if (cached->object) {
             *object = cached->object;
             *property = cached->property;
-            if (index) *index = cached->index;
+            *index = cached->index;
             return true;
         }
         resolved_.remove(name);  // the skin destroyed that object: look again
@@ -286,7 +286,7 @@ bool QmlSkinMovie::resolve(const QString& name, QObject** object, QByteArray* pr
     }
     const int at = (*object)->metaObject()->indexOfProperty(property->constData());
     resolved_.insert(name, Resolved{*object, *property, true, at});
-    if (index) *index = at;
+    *index = at;
     return true;
 }
 
@@ -319,8 +319,8 @@ void QmlSkinMovie::SetVariable(const QString& name, const QString& value) {
     int index = -1;
     if (resolve(name, &obj, &prop, &index)) {
         // The stage size is the skin's own and cannot be written.
-        if (isSizeName(QString::fromUtf8(prop))) return;
-        if (index >= 0 && obj->metaObject()->property(index).write(obj, value)) {
+        if (index < 0) return;
+        if (obj->metaObject()->property(index).write(obj, value)) {
             loose_.remove(name);
             return;
         }
@@ -335,13 +335,13 @@ QString QmlSkinMovie::GetVariable(const QString& name) {
     QByteArray prop;
     int index = -1;
     if (!resolve(name, &obj, &prop, &index)) return QString();
-    if (isSizeName(QString::fromUtf8(prop))) {
+    if (index < 0) {  // the size
         auto* item = qobject_cast<QQuickItem*>(obj);
         if (!item) return QString();
         const double size = prop == "_width" ? item->width() : item->height();
         return QString::number(qRound(size));
     }
-    return index >= 0 ? obj->metaObject()->property(index).read(obj).toString() : QString();
+    return obj->metaObject()->property(index).read(obj).toString();
 }
 
 void QmlSkinMovie::fsCommand(const QString& command, const QString& args) {

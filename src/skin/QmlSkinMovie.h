@@ -74,8 +74,8 @@ private:
     void layoutRoot();
     QQuickItem* root() const;
     // The object and property a variable path names; false when the skin has no such object.
-    bool resolve(const QString& name, QObject** object, QByteArray* property,
-                 int* index = nullptr) const;
+    // `index` is the property's in the object's meta-object, -1 for the size.
+    bool resolve(const QString& name, QObject** object, QByteArray* property, int* index) const;
     bool resolveIn(const QString& name, QObject** object, QByteArray* property) const;
 
     struct Resolved {
