@@ -75,7 +75,8 @@ void VideoStage::showNewPicture() {
     const QRect target =
         frame ? fit(QSize(frame->width, frame->height), sarNum_, sarDen_, size()) : QRect();
     updateShowSize(target);  // a new format may have changed it
-    updateTarget();
+    // Where the presenter puts pictures follows from the paint below: a picture it did
+    // not put is painted, and painting sets its target.
     if (shown.presented && !target.isEmpty() && target == painted_) return;  // on show already
     // The same place as before: only the picture needs painting, which keeps the cost
     // of a frame to the picture itself. Painted at once: this already runs in its own
